@@ -1,0 +1,135 @@
+#include "engine/AudioPluginAudioProcessor.h"
+
+#include "engine/DataFolders.h"
+#include "engine/ParameterIds.h"
+#include "engine/ParameterLayout.h"
+#include "framework/ApproximatelyEqual.h"
+
+namespace ov::kelo
+{
+
+namespace
+{
+void addUiViewNode(juce::ValueTree& settings)
+{
+    settings.appendChild(juce::ValueTree(ViewIds::UIVIEW), nullptr);
+}
+} // namespace
+
+AudioPluginAudioProcessor::AudioPluginAudioProcessor()
+    : pluginCore::PluginProcessor(createParameterLayout(), createPresetsConfig(), {}, addUiViewNode),
+      uiView(getSettingsTree().getOrCreateChildWithName(ViewIds::UIVIEW, nullptr), &getUndoManager())
+{
+    modeParam = getParameterAs<juce::AudioParameterChoice>(ParamIDs::mode.getParamID());
+    fftSizeParam = getParameterAs<juce::AudioParameterChoice>(ParamIDs::fftSize.getParamID());
+    freezeParam = getParameterAs<juce::AudioParameterBool>(ParamIDs::freeze.getParamID());
+    autoFreezeParam = getParameterAs<juce::AudioParameterBool>(ParamIDs::autoFreeze.getParamID());
+    colourMapParam = getParameterAs<juce::AudioParameterChoice>(ParamIDs::colourMap.getParamID());
+    floorParam = getParameterAs<juce::AudioParameterFloat>(ParamIDs::floor.getParamID());
+    ceilingParam = getParameterAs<juce::AudioParameterFloat>(ParamIDs::ceiling.getParamID());
+
+    auto& locked = getLockedParameterIds();
+    locked.addIfNotAlreadyThere(ParamIDs::freeze.getParamID());
+    locked.addIfNotAlreadyThere(ParamIDs::internal);
+}
+
+AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
+
+bool AudioPluginAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == output;
+}
+
+void AudioPluginAudioProcessor::initialise()
+{
+    pluginCore::PluginProcessor::initialise();
+
+    // The user's preferred map wins over the default preset's; "preferedMap" is the index plus one.
+    const int preferred = (int)productGlobalSettings.getProperty("preferedMap", 0);
+    if (colourMapParam != nullptr)
+        colourMapParam->setValueNotifyingHost(colourMapParam->convertTo0to1((float)(preferred - 1)));
+}
+
+juce::String AudioPluginAudioProcessor::getReleaseNotesUrl() const
+{
+    return juce::String(KELO_WEB_BASE) + "/releaseNotes/kelo";
+}
+
+juce::String AudioPluginAudioProcessor::getProductPageUrl() const
+{
+    return juce::String(KELO_WEB_BASE) + "/product/kelo";
+}
+
+juce::String AudioPluginAudioProcessor::getInfoText() const
+{
+    return "v" + getVersionString(false) + " - " + getWrapperTypeDescription(wrapperType);
+}
+
+void AudioPluginAudioProcessor::prepareToPlayInternal(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    if (sampleRate <= 0.0)
+        return;
+
+    if (!pluginCore::approximatelyEqual(sampleRate, lastSampleRate))
+    {
+        lastSampleRate = sampleRate;
+        if (onSampleRateChanged)
+            onSampleRateChanged(sampleRate);
+    }
+
+    monoBuffer.setSize(1, juce::jmax(1, maximumExpectedSamplesPerBlock), false, false, true);
+}
+
+void AudioPluginAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (analysisSuspended.load())
+    {
+        processThroughBypassDelay(buffer);
+        return;
+    }
+
+    juce::ScopedNoDenormals noDenormals;
+
+    const int inputs = getTotalNumInputChannels();
+    const int outputs = juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels());
+    if (inputs <= 0 || outputs <= 0 || getSampleRate() <= 0.0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    if (buffer.getNumSamples() > 0 && !buffer.hasBeenCleared())
+        for (int channel = inputs; channel < outputs; ++channel)
+            buffer.copyFrom(channel, 0, buffer, 0, 0, buffer.getNumSamples());
+}
+
+void AudioPluginAudioProcessor::downmixToMono(juce::AudioBuffer<float>& mono,
+                                              const juce::AudioBuffer<float>& source)
+{
+    const int samples = source.getNumSamples();
+    mono.setSize(1, samples, false, false, true);
+
+    const int channels = source.getNumChannels();
+    if (channels < 1 || samples < 1)
+        return;
+
+    mono.copyFrom(0, 0, source, 0, 0, samples);
+    for (int channel = 1; channel < channels; ++channel)
+        mono.addFrom(0, 0, source, channel, 0, samples);
+    mono.applyGain(0, 0, samples, 1.0f / (float)channels);
+}
+
+juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditorInternal()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+} // namespace ov::kelo
+
+ov::pluginCore::PluginProcessor* ov::pluginCore::createPluginProcessor()
+{
+    return new ov::kelo::AudioPluginAudioProcessor();
+}

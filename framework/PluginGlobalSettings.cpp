@@ -1,0 +1,84 @@
+#include "framework/PluginGlobalSettings.h"
+
+#include "framework/SettingsIds.h"
+#include "framework/SharedInstance.h"
+#include "platform/SystemFolders.h"
+
+namespace ov::pluginCore
+{
+
+juce::PropertiesFile::Options PluginGlobalSettings::makeGlobalSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Kelo";
+    options.folderName = juce::String("Orvane") + juce::File::getSeparatorString() + "Kelo";
+    options.filenameSuffix = "settings";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 10;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return options;
+}
+
+juce::File PluginGlobalSettings::getSettingsFile()
+{
+    const auto base = platform::SystemFolders::getUserApplicationDataFolder();
+    if (base == juce::File())
+        return {};
+
+    const auto options = makeGlobalSettingsOptions();
+    return base.getChildFile("Orvane").getChildFile("Kelo").getChildFile(options.applicationName + "." +
+                                                                         options.filenameSuffix);
+}
+
+namespace
+{
+juce::PropertiesFile::Options optionsForSettingsFile()
+{
+    auto options = PluginGlobalSettings::makeGlobalSettingsOptions();
+    // Without a usable folder nothing is written anywhere.
+    options.doNotSave = PluginGlobalSettings::getSettingsFile() == juce::File();
+    return options;
+}
+} // namespace
+
+PluginGlobalSettings::InnerData::InnerData()
+    : juce::PropertiesFile(getSettingsFile(), optionsForSettingsFile()), settings(Ids::settings)
+{
+    const auto text = getValue(Ids::settings.toString(), {});
+    if (auto xml = juce::parseXML(text))
+        settings = juce::ValueTree::fromXml(*xml);
+
+    if (!settings.isValid())
+        settings = juce::ValueTree(Ids::settings);
+}
+
+PluginGlobalSettings::InnerData::~InnerData()
+{
+    juce::String text;
+    if (auto xml = settings.createXml())
+        text = xml->toString();
+
+    setValue(Ids::settings.toString(), text);
+
+    if (needsToBeSaved() && getFile() != juce::File())
+        getFile().getParentDirectory().createDirectory();
+
+    saveIfNeeded();
+}
+
+PluginGlobalSettings::PluginGlobalSettings() : shared(getSharedInstance<InnerData>()) {}
+
+juce::var PluginGlobalSettings::getProperty(const juce::Identifier& key, const juce::var& defaultValue) const
+{
+    return shared->settings.getProperty(key, defaultValue);
+}
+
+void PluginGlobalSettings::setProperty(const juce::Identifier& key, const juce::var& value)
+{
+    shared->settings.setProperty(key, value, nullptr);
+}
+
+} // namespace ov::pluginCore
