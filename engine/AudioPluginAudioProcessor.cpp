@@ -49,8 +49,14 @@ void AudioPluginAudioProcessor::initialise()
 
     // The user's preferred map wins over the default preset's; "preferedMap" is the index plus one.
     const int preferred = (int)productGlobalSettings.getProperty("preferedMap", 0);
+    // Only a real change counts: an instance that starts on its default preset's map stays clean.
     if (colourMapParam != nullptr)
-        colourMapParam->setValueNotifyingHost(colourMapParam->convertTo0to1((float)(preferred - 1)));
+    {
+        const auto target = colourMapParam->convertTo0to1((float)(preferred - 1));
+        if (!pluginCore::approximatelyEqual(
+                target, static_cast<juce::AudioProcessorParameter*>(colourMapParam)->getValue()))
+            colourMapParam->setValueNotifyingHost(target);
+    }
 }
 
 juce::String AudioPluginAudioProcessor::getReleaseNotesUrl() const

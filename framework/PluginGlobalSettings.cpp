@@ -57,11 +57,18 @@ PluginGlobalSettings::InnerData::InnerData()
 
 PluginGlobalSettings::InnerData::~InnerData()
 {
-    juce::String text;
-    if (auto xml = settings.createXml())
-        text = xml->toString();
+    // The file keeps the tree as nested XML and hands it back reformatted, so compare trees, not text:
+    // unchanged settings must not rewrite the file.
+    const auto stored = juce::parseXML(getValue(Ids::settings.toString(), {}));
+    const bool unchanged = stored != nullptr && juce::ValueTree::fromXml(*stored).isEquivalentTo(settings);
 
-    setValue(Ids::settings.toString(), text);
+    if (!unchanged)
+    {
+        juce::String text;
+        if (auto xml = settings.createXml())
+            text = xml->toString();
+        setValue(Ids::settings.toString(), text);
+    }
 
     if (needsToBeSaved() && getFile() != juce::File())
         getFile().getParentDirectory().createDirectory();
