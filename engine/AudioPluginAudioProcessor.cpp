@@ -1,5 +1,6 @@
 #include "engine/AudioPluginAudioProcessor.h"
 
+#include "engine/ColourMaps.h"
 #include "engine/DataFolders.h"
 #include "engine/ParameterIds.h"
 #include "engine/ParameterLayout.h"
@@ -52,7 +53,7 @@ void AudioPluginAudioProcessor::initialise()
     // Only a real change counts: an instance that starts on its default preset's map stays clean.
     if (colourMapParam != nullptr)
     {
-        const auto target = colourMapParam->convertTo0to1((float)(preferred - 1));
+        const auto target = colourMapParam->convertTo0to1((float)normaliseColourMapIndex(preferred - 1));
         if (!pluginCore::approximatelyEqual(
                 target, static_cast<juce::AudioProcessorParameter*>(colourMapParam)->getValue()))
             colourMapParam->setValueNotifyingHost(target);

@@ -272,8 +272,8 @@ TEST_F(KeloProcessorTest, PreferredColourMapReplacesTheDefaultPresetsMap)
         juce::var stored;
         float expectedIndex;
     };
-    const Case cases[] = {{juce::var(), 0.0f}, {5, 4.0f},     {1, 0.0f},
-                          {46, 45.0f},         {"abc", 0.0f}, {1000, 127.0f}};
+    const Case cases[] = {{juce::var(), 0.0f}, {5, 4.0f},    {1, 0.0f}, {46, 45.0f},
+                          {"abc", 0.0f},       {1000, 0.0f}, {47, 0.0f}};
     for (const auto& c : cases)
     {
         {
