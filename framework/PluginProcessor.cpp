@@ -7,6 +7,7 @@
 #include "framework/ValueTreeMerge.h"
 
 #include <cmath>
+#include <cstring>
 
 #ifndef KELO_BUILD_DATE
 #define KELO_BUILD_DATE __DATE__
@@ -278,14 +279,34 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData)
     copyXmlToBinary(*createStateXml(true), destData);
 }
 
+namespace
+{
+/** The chunk holds the magic, a byte count and that many bytes of text followed by the terminating zero. */
+bool isCompleteXmlChunk(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return false;
+
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    if (std::memcmp(bytes, "VC2!", 4) != 0)
+        return false;
+
+    const auto count = (juce::uint64)bytes[4] | ((juce::uint64)bytes[5] << 8) |
+                       ((juce::uint64)bytes[6] << 16) | ((juce::uint64)bytes[7] << 24);
+    return 8 + count < (juce::uint64)sizeInBytes && bytes[8 + count] == 0;
+}
+} // namespace
+
 void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     stateLoading = true;
 
-    const auto element = getXmlFromBinary(data, sizeInBytes);
+    // JUCE's parser accepts XML that stops part-way, so a cut-off chunk is refused here, whole.
+    const auto element =
+        isCompleteXmlChunk(data, sizeInBytes) ? getXmlFromBinary(data, sizeInBytes) : nullptr;
 
     // A chunk of another plug-in is not ours to apply, not even in part.
-    if (element != nullptr && element->hasTagName(getStateTagName()))
+    if (element != nullptr && element->getTagName() == getStateTagName())
     {
         const auto* lastPreset = element->getChildByName("lastPreset");
         if (lastPreset != nullptr)
@@ -310,7 +331,8 @@ void PluginProcessor::setStateInformation(const void* data, int sizeInBytes)
 
 void PluginProcessor::setStateFromXml(const juce::XmlElement& state, bool fullState)
 {
-    if (!state.hasTagName(getStateTagName()))
+    // Exact case: hasTagName would also take another product's "kelo".
+    if (state.getTagName() != getStateTagName())
         return;
 
     if (fullState)

@@ -415,3 +415,34 @@ TEST_F(PluginStateTest, LastPresetOutsideItsRootResolvesToNoFile)
             << c.root << " " << c.path;
     }
 }
+
+TEST_F(PluginStateTest, EveryCutOffChunkAndEveryOtherCaseOfTheTagIsRefused)
+{
+    FrameworkTestProcessor source;
+    source.set("gain", -44.0f);
+    source.set("mode", 1.0f);
+    const auto full = chunkOf(source);
+
+    FrameworkTestProcessor processor;
+    const auto before = chunkOf(processor);
+    for (size_t length = 0; length < full.getSize(); ++length)
+    {
+        processor.setStateInformation(full.getData(), (int) length);
+        ASSERT_EQ(chunkOf(processor), before) << "prefix of " << length << " bytes";
+    }
+
+    for (const char* tag : {"kelo", "KELO", "KeLo"})
+    {
+        auto xml = xmlOf(full);
+        xml->setTagName(tag);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary(*xml, block);
+        processor.setStateInformation(block.getData(), (int) block.getSize());
+        EXPECT_EQ(chunkOf(processor), before) << tag;
+        processor.setStateFromXml(*xml, false);
+        EXPECT_EQ(chunkOf(processor), before) << tag;
+    }
+
+    processor.setStateInformation(full.getData(), (int) full.getSize());
+    EXPECT_FLOAT_EQ(processor.value("gain"), -44.0f);
+}
