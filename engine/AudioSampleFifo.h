@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/OverwritingFifo.h"
+
+#include <atomic>
+#include <memory>
+
+namespace ov::kelo
+{
+
+/** Lock-free ring of audio samples between the audio thread (producer) and the analysis thread
+    (consumer). A full ring drops its oldest samples, so the newest always survive; the producer
+    never waits and never allocates. Any thread may flush it. */
+class AudioSampleFifo
+{
+public:
+    explicit AudioSampleFifo(int capacity);
+
+    int getCapacity() const noexcept { return positions.getCapacity(); }
+    int getNumReady() const noexcept { return positions.getNumReady(); }
+
+    /** Producer. When fewer than numSamples are free, the oldest min(waiting, numSamples) samples are
+        dropped first. A block longer than capacity - 1 keeps only its newest capacity - 1 samples. */
+    void push(const float* samples, int numSamples) noexcept;
+
+    /** Consumer. When at least numToConsume samples wait, copies the oldest
+        min(numToCopy, numToConsume) of them to destination, consumes numToConsume and returns true. */
+    bool read(float* destination, int numToCopy, int numToConsume) noexcept;
+
+    /** Any thread: discards every waiting sample. */
+    void flush() noexcept { positions.flush(); }
+
+    /** Empties the ring and zeroes it; only while no other thread uses it. */
+    void reset() noexcept;
+
+private:
+    OverwritingFifo positions;
+    std::unique_ptr<std::atomic<float>[]> ring;
+
+    static_assert(std::atomic<float>::is_always_lock_free);
+};
+
+} // namespace ov::kelo

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "engine/AudioSampleFifo.h"
+#include "engine/SpectralFrame.h"
+#include "engine/SpectralFrameFifo.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <complex>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ov::kelo
+{
+
+/** The analysis thread "ana": takes the mono input one hop at a time, windows it, runs a real
+    forward FFT (three of them in the enhanced mode, for time-frequency reassignment) and queues one
+    SpectralFrame per hop for the image thread.
+
+    Threads: the audio thread calls pushSamples, setWindowLength, setFrozen and setEnhanced; the
+    preparing thread calls prepareToPlay; the message thread constructs, destroys, and calls
+    setHopSize, setFloorDb and flushFifos; the image thread calls popFrame and the getters. None of
+    the audio-thread calls allocates, locks, waits or makes a system call: every value crossing
+    threads is a single atomic, and the analysis thread polls for work instead of being signalled.
+
+    Magnitudes: the window is normalised to sum to its length L and the transform of size P is
+    scaled by 2 / P (1 / P at DC and Nyquist), so a full-scale sine on a bin centre reads L / P,
+    about 1.0 (0 dB). */
+class FFTProcessor : private juce::Thread
+{
+public:
+    /** The methods of juce::dsp::WindowingFunction in JUCE's order, plus a Gaussian window. */
+    enum class WindowType : int
+    {
+        rectangular = 0,
+        triangular,
+        hann,
+        hamming,
+        blackman,
+        blackmanHarris,
+        flatTop,
+        kaiser,
+        gaussian
+    };
+
+    struct Settings
+    {
+        int windowLength = 1023; // samples; kept within minWindowLength..maxWindowLength
+        int zeroPadding = 0;     // 0, 1 or 2: the transform is the next power of two times 1, 2 or 4
+        WindowType windowType = WindowType::hann;
+    };
+
+    /** manual is for tests: no thread runs, and runAnalysisPass does the work on the caller's thread. */
+    enum class ThreadMode
+    {
+        automatic,
+        manual
+    };
+
+    static constexpr int maxFftSize = SpectralFrame::maxFftSize;
+    static constexpr int minWindowLength = 16;
+    static constexpr int maxWindowLength = maxFftSize;
+    static constexpr int inputFifoSize = 163840;
+    static constexpr int frameFifoSize = 50;
+    static constexpr int maxHopSize = inputFifoSize - 1;
+
+    explicit FFTProcessor(ThreadMode mode = ThreadMode::automatic);
+    ~FFTProcessor() override;
+
+    /** Stores a new sample rate and tells onSampleRateChanged about it on the message thread. Rates
+        that are not above 0, or approximately the current one, change nothing. */
+    void prepareToPlay(double newSampleRate);
+
+    /** Audio thread, every block. Takes effect at the start of the next analysis pass. */
+    void setWindowLength(int length) noexcept;
+
+    /** Any thread. Only a new window length makes the record count: a record that differs only in
+        zero padding or window type is ignored. */
+    void setSettings(const Settings& newSettings) noexcept;
+
+    /** Any thread: back to {1023, 0, hann}. */
+    void resetSettings() noexcept;
+
+    /** Samples consumed per frame; below 1 nothing is analysed. */
+    void setHopSize(int samples) noexcept;
+
+    /** Magnitudes not above 10^(dB / 20) are stored as 0; at or below -140 dB nothing is cut. */
+    void setFloorDb(float dB) noexcept;
+
+    void setFrozen(bool shouldBeFrozen) noexcept { frozen.store(shouldBeFrozen); }
+    void setEnhanced(bool shouldBeEnhanced) noexcept { enhanced.store(shouldBeEnhanced); }
+
+    /** Audio thread. Ignored while frozen. A full input FIFO drops its oldest samples. */
+    void pushSamples(const float* samples, int numSamples) noexcept;
+
+    /** Image thread: the oldest waiting frame, or false when none waits. */
+    bool popFrame(SpectralFrame& out) noexcept { return frameFifo.pop(out); }
+
+    /** Any thread: discards every waiting sample and frame without stopping the thread. */
+    void flushFifos() noexcept;
+
+    int getNumFramesReady() const noexcept { return frameFifo.getNumReady(); }
+    int getNumSamplesWaiting() const noexcept { return inputFifo.getNumReady(); }
+    int getWindowLength() const noexcept { return appliedWindowLength.load(); }
+    int getFftSize() const noexcept { return fftSize.load(); }
+    int getHopSize() const noexcept { return hopSize.load(); }
+    bool isEnhanced() const noexcept { return enhanced.load(); }
+    double getSampleRate() const noexcept { return sampleRate.load(); }
+
+    /** Only with ThreadMode::manual: runs one analysis pass on the calling thread. */
+    void runAnalysisPass();
+
+    /** Per-sample derivative of a window: the central difference inside, with the window's linear
+        trend and its end steps handled so that a window not falling to 0 at its ends gets the steps
+        there. derivative must hold size values. */
+    static void computeWindowDerivative(const float* window, float* derivative, int size) noexcept;
+
+    /** Called on the message thread after a new sample rate was stored. */
+    std::function<void(double)> onSampleRateChanged;
+
+private:
+    void run() override;
+
+    void processPendingSamples();
+    void applyPendingSettings();
+    void buildWindows();
+    bool takeHop(int length, int hop) noexcept;
+    void performWindowedFFT(const float* windowToUse, std::complex<float>* spectrum) noexcept;
+    void fillFrame(bool withOffsets, int hop) noexcept;
+
+    static std::uint32_t pack(const Settings& settings) noexcept;
+    static Settings unpack(std::uint32_t packed) noexcept;
+
+    const ThreadMode threadMode;
+
+    std::atomic<bool> frozen{false};
+    std::atomic<bool> enhanced{false};
+    std::atomic<float> floorThreshold{0.0f};
+    std::atomic<double> sampleRate{44100.0};
+    std::atomic<std::uint32_t> pendingSettings; // a whole Settings record, so no lock is needed
+    std::atomic<int> appliedWindowLength{0};    // windowLength of currentSettings, for other threads
+    std::atomic<int> hopSize{0};
+    std::atomic<int> fftSize{0};
+    std::atomic<bool> wakeRequested{false};
+
+    // Owned by the analysis thread after construction; every buffer is sized for maxFftSize.
+    Settings currentSettings;
+    int transformSize = 0; // padded transform size P
+    int numBins = 0;
+    SpectralFrame currentFrame;
+    std::vector<float> analysisBuffer, incomingSamples, workBuffer;
+    std::vector<float> window, derivativeWindow, timeWeightedWindow;
+    std::vector<std::complex<float>> spectrumW, spectrumD, spectrumT;
+    std::array<std::unique_ptr<juce::dsp::FFT>, 14> transforms; // by order, made up front
+    juce::dsp::FFT* fft = nullptr;
+
+    AudioSampleFifo inputFifo;
+    SpectralFrameFifo frameFifo;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(FFTProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FFTProcessor)
+};
+
+} // namespace ov::kelo
