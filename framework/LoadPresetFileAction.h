@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
+
 namespace ov::pluginCore
 {
 
@@ -12,8 +14,12 @@ class PresetsManager;
 class LoadPresetFileAction : public juce::UndoableAction
 {
 public:
+    /** Takes the processor's full state now as the state to go back to. */
     LoadPresetFileAction(PluginProcessor& processor, PresetsManager& manager, const juce::File& presetFile);
+    LoadPresetFileAction(PluginProcessor& processor, PresetsManager& manager, const juce::File& presetFile,
+                         std::unique_ptr<juce::XmlElement> previousState);
 
+    /** False when the file could not be loaded; the undo manager then records nothing. */
     bool perform() override;
     bool undo() override;
 

@@ -2,17 +2,23 @@
 
 #include "framework/PresetsConfig.h"
 
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 namespace ov::pluginCore
 {
 
+class ClipboardAccess;
 class PluginProcessor;
+class PresetFileChooser;
+class PresetFileWriter;
 
-/** Preset files of one processor: loading (undoably), saving, the current preset and its dirty flag. */
+/** Preset files of one processor: loading (undoably), saving, the current preset and its dirty flag, the
+    clipboard, and whether a folder holds presets. Message thread only, except setDirty. */
 class PresetsManager
 {
 public:
@@ -20,10 +26,16 @@ public:
     {
     public:
         virtual ~Listener() = default;
+        /** A file became the current preset through a load. */
         virtual void presetLoaded(const juce::File& presetFile) = 0;
-        /** Always called on the message thread. */
+        /** The dirty flag changed. Always called on the message thread; a burst of changes made on
+            another thread may arrive as its final value only. */
         virtual void presetDirtyStateChanged(bool isDirty) = 0;
     };
+
+    /** Told when a "save..." dialog closes: the chosen file (empty when cancelled) and whether it was
+        written. */
+    using SaveCallback = std::function<void(const juce::File& chosenFile, bool written)>;
 
     PresetsManager(PluginProcessor& processor, PresetsConfig config);
     ~PresetsManager();
@@ -31,31 +43,53 @@ public:
     const PresetsConfig& getConfig() const { return config; }
 
     juce::File getCurrentPresetFile() const { return currentPresetFile; }
+    /** No notification. */
     void setCurrentPresetFile(const juce::File& file) { currentPresetFile = file; }
 
-    void loadPresetFile(const juce::File& file, juce::UndoManager* undoManager);
-    /** False when the file could not be written; the dirty flag then stays as it was. */
+    /** Undoable when an undo manager is given. False, with nothing changed and nothing recorded, when the
+        file cannot be read, is not XML or is not a preset of this plug-in. */
+    bool loadPresetFile(const juce::File& file, juce::UndoManager* undoManager);
+    /** False when the file could not be written in full: the previous file, the current preset and the
+        dirty flag then stay as they were, and nothing is reloaded. */
     bool writePresetFile(const juce::File& file, bool loadAfterWriting);
-    void savePreset();
+    /** Overwrites the current preset file when it exists as a file. */
+    bool savePreset();
+    /** Asks for a file name, then writes it; returns before the dialog closes. */
+    void savePresetAs(bool loadAfterSaving, SaveCallback onFinished = {});
 
     bool isPresetFile(const juce::File& file) const;
     bool setAsDefaultPreset(const juce::File& file);
     bool isCurrentPresetAUserPreset() const;
     bool isCurrentPresetWritable() const;
+    bool hasPresetFiles(const juce::File& folder) const;
 
-    /** Safe on any thread; listeners hear of the change on the message thread. */
+    /** False when there was no state to copy. */
+    bool copyStateToClipboard();
+    /** False, changing nothing, when the clipboard holds no state of this plug-in. */
+    bool pasteStateFromClipboard();
+
+    /** Safe on any thread, the audio thread included: one atomic exchange, no lock, no allocation.
+        Listeners hear of it on the message thread: at once when called there, otherwise within a few
+        tens of milliseconds. */
     void setDirty(bool shouldBeDirty);
     bool isDirty() const { return dirty.load(); }
     bool isLoadingPreset() const { return loadingPreset.load(); }
 
+    /** Message thread only. */
     void addListener(Listener* listener) { listeners.add(listener); }
     void removeListener(Listener* listener) { listeners.remove(listener); }
+
+    /** Replace the dialog, the clipboard or the file writer; null restores the system's own. */
+    void setFileChooser(std::unique_ptr<PresetFileChooser> chooser);
+    void setClipboard(std::unique_ptr<ClipboardAccess> clipboard);
+    void setFileWriter(std::unique_ptr<PresetFileWriter> writer);
 
     /** The preset file text of an element: XML declaration, 60-column wrap, "\r\n" line ends. */
     static juce::String toPresetText(const juce::XmlElement& element);
 
 private:
-    /** Delivers dirty-flag changes made off the message thread, without locking the caller. */
+    /** Hands dirty-flag changes made off the message thread to the listeners. The writer only flips an
+        atomic; this timer polls it on the message thread, which costs nothing on the writer's side. */
     class DirtyNotifier : private juce::Timer
     {
     public:
@@ -66,11 +100,16 @@ private:
     private:
         void timerCallback() override { deliver(); }
         PresetsManager& owner;
+        bool lastNotifiedDirty = false;
     };
 
     friend class LoadPresetFileAction;
 
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    /** A partial restore that is not itself recorded as an undo step. */
+    static void applyPresetState(PluginProcessor& target, const juce::XmlElement& state);
+    bool isOwnState(const juce::XmlElement& element) const;
+
+    std::unique_ptr<PresetFileChooser> fileChooser;
     juce::ListenerList<Listener> listeners;
     PluginProcessor& processor;
     PresetsConfig config;
@@ -78,10 +117,20 @@ private:
     std::atomic<bool> dirty{false};
     juce::File lastSaveFolder;
     std::atomic<bool> loadingPreset{false};
-    bool lastNotifiedDirty = false;
+    std::unique_ptr<ClipboardAccess> clipboard;
+    std::unique_ptr<PresetFileWriter> fileWriter;
     DirtyNotifier dirtyNotifier{*this};
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE(PresetsManager)
     JUCE_DECLARE_NON_COPYABLE(PresetsManager)
 };
+
+/** Whether the folder holds a matching child, counting Windows shortcuts (symbolic links elsewhere) as
+    their targets. Ends on shortcut cycles. whatToLookFor takes juce::File::TypesOfFileToFind values. */
+bool hasChildFilesFollowingShortcuts(const juce::File& folder, int whatToLookFor, bool recursive,
+                                     const juce::String& wildcard);
+
+/** The target of a shortcut, or the file itself. */
+juce::File resolveShortcut(const juce::File& file);
 
 } // namespace ov::pluginCore
