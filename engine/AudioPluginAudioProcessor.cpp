@@ -26,15 +26,42 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     freezeParam = getParameterAs<juce::AudioParameterBool>(ParamIDs::freeze.getParamID());
     autoFreezeParam = getParameterAs<juce::AudioParameterBool>(ParamIDs::autoFreeze.getParamID());
     colourMapParam = getParameterAs<juce::AudioParameterChoice>(ParamIDs::colourMap.getParamID());
-    floorParam = getParameterAs<juce::AudioParameterFloat>(ParamIDs::floor.getParamID());
-    ceilingParam = getParameterAs<juce::AudioParameterFloat>(ParamIDs::ceiling.getParamID());
 
     auto& locked = getLockedParameterIds();
     locked.addIfNotAlreadyThere(ParamIDs::freeze.getParamID());
     locked.addIfNotAlreadyThere(ParamIDs::internal);
+
+    // The floor's first call finds no ceiling yet and does nothing; the ceiling's first call sets both.
+    floorParam = getParameterAs<juce::AudioParameterFloat>(ParamIDs::floor.getParamID());
+    floorAttachment =
+        createParameterAttachment(ParamIDs::floor.getParamID(), [this](float) { updateLevelRange(); });
+    ceilingParam = getParameterAs<juce::AudioParameterFloat>(ParamIDs::ceiling.getParamID());
+    ceilingAttachment =
+        createParameterAttachment(ParamIDs::ceiling.getParamID(), [this](float) { updateLevelRange(); });
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
+
+int AudioPluginAudioProcessor::fftSizeForChoice(int choiceIndex) noexcept
+{
+    return fftSizeTable[(size_t)juce::jlimit(0, (int)fftSizeTable.size() - 1, choiceIndex)];
+}
+
+void AudioPluginAudioProcessor::setOnSampleRateChanged(std::function<void(double)> callback)
+{
+    const std::lock_guard<std::mutex> lock(sampleRateCallbackMutex);
+    onSampleRateChanged = std::move(callback);
+}
+
+void AudioPluginAudioProcessor::updateLevelRange()
+{
+    if (floorParam == nullptr || ceilingParam == nullptr)
+        return;
+
+    const float floorDb = floorParam->get();
+    const float ceilingDb = ceilingParam->get();
+    fftProcessor.setFloorDb(juce::jmin(floorDb, ceilingDb));
+}
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
@@ -83,10 +110,12 @@ void AudioPluginAudioProcessor::prepareToPlayInternal(double sampleRate, int max
     if (!pluginCore::approximatelyEqual(sampleRate, lastSampleRate))
     {
         lastSampleRate = sampleRate;
+        const std::lock_guard<std::mutex> lock(sampleRateCallbackMutex);
         if (onSampleRateChanged)
             onSampleRateChanged(sampleRate);
     }
 
+    fftProcessor.prepareToPlay(lastSampleRate);
     monoBuffer.setSize(1, juce::jmax(1, maximumExpectedSamplesPerBlock), false, false, true);
 }
 
@@ -108,9 +137,35 @@ void AudioPluginAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
         return;
     }
 
-    if (buffer.getNumSamples() > 0 && !buffer.hasBeenCleared())
+    const int numSamples = buffer.getNumSamples();
+    if (numSamples > 0 && !buffer.hasBeenCleared())
         for (int channel = inputs; channel < outputs; ++channel)
-            buffer.copyFrom(channel, 0, buffer, 0, 0, buffer.getNumSamples());
+            buffer.copyFrom(channel, 0, buffer, 0, 0, numSamples);
+
+    fftProcessor.setWindowLength(fftSizeForChoice(fftSizeParam->getIndex()) - 1);
+
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            transportPlaying = position->getIsPlaying();
+
+    const bool autoFreezing = autoFreezeParam->get() && !transportPlaying;
+    autoFrozen.store(autoFreezing);
+    const bool frozen = autoFreezing || freezeParam->get();
+    fftProcessor.setFrozen(frozen);
+    fftProcessor.setEnhanced(modeParam->getIndex() != 0);
+
+    if (frozen || numSamples <= 0)
+        return;
+
+    const float* source = buffer.getReadPointer(0);
+    if (buffer.getNumChannels() > 1)
+    {
+        // Sized for the announced block in prepareToPlay; a larger block than announced grows it.
+        downmixToMono(monoBuffer, buffer);
+        source = monoBuffer.getReadPointer(0);
+    }
+
+    fftProcessor.pushSamples(source, numSamples);
 }
 
 void AudioPluginAudioProcessor::downmixToMono(juce::AudioBuffer<float>& mono,

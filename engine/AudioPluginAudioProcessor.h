@@ -1,17 +1,21 @@
 #pragma once
 
+#include "engine/FFTProcessor.h"
 #include "engine/LocalisedStringsManager.h"
 #include "engine/UIView.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProcessor.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace ov::kelo
 {
 
-/** Kelo's processor: passes audio through unchanged. */
+/** Kelo's processor: passes audio through unchanged and, while a spectrogram view shows, feeds the
+    mono mix to the analysis thread. */
 class AudioPluginAudioProcessor : public pluginCore::PluginProcessor
 {
 public:
@@ -33,20 +37,31 @@ public:
     juce::String getInfoText() const override;
     juce::AudioProcessorEditor* createEditorInternal() override;
 
+    FFTProcessor& getFftProcessor() { return fftProcessor; }
     data::UIView& getUIView() { return uiView; }
     std::atomic<bool>& getAnalysisSuspended() { return analysisSuspended; }
     const std::atomic<bool>& getAutoFrozen() const { return autoFrozen; }
     juce::AudioParameterBool* getFreezeParam() const { return freezeParam; }
     juce::AudioParameterBool* getAutoFreezeParam() const { return autoFreezeParam; }
 
-    /** Called on the preparing thread whenever the sample rate changes. */
-    std::function<void(double)> onSampleRateChanged;
+    /** Told of every new sample rate, on the thread that prepares the processor. Set and cleared on
+        the message thread; once a clear returns, no call is running or will start. */
+    void setOnSampleRateChanged(std::function<void(double)> callback);
 
     static void downmixToMono(juce::AudioBuffer<float>& mono, const juce::AudioBuffer<float>& source);
 
+    /** Window sizes of the "fftSize" choices; the padded choices behave as the last one. */
+    static constexpr std::array<int, 6> fftSizeTable{256, 512, 1024, 2048, 4096, 8192};
+    static int fftSizeForChoice(int choiceIndex) noexcept;
+
 private:
+    void updateLevelRange();
+
+    std::mutex sampleRateCallbackMutex;
+    std::function<void(double)> onSampleRateChanged;
     pluginCore::PluginGlobalSettings productGlobalSettings;
     double lastSampleRate = 0.0;
+    FFTProcessor fftProcessor;
     bool transportPlaying = false;
     std::atomic<bool> analysisSuspended{true};
     juce::AudioParameterChoice* fftSizeParam = nullptr;
@@ -55,6 +70,7 @@ private:
     std::atomic<bool> autoFrozen{false};
     juce::AudioParameterFloat* floorParam = nullptr;
     juce::AudioParameterFloat* ceilingParam = nullptr;
+    std::unique_ptr<juce::ParameterAttachment> floorAttachment, ceilingAttachment;
     juce::AudioParameterChoice* colourMapParam = nullptr;
     juce::AudioParameterChoice* modeParam = nullptr;
     juce::AudioBuffer<float> monoBuffer;

@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/setup-deps.sh
 
 export CCACHE_SLOPPINESS=time_macros
+export CCACHE_BASEDIR="$PWD"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELO_BUILD_TESTS=OFF
 cmake --build build/release --target Kelo_VST3 --parallel "$(nproc)"
 

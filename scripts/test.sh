@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/setup-deps.sh
 
 export CCACHE_SLOPPINESS=time_macros
+export CCACHE_BASEDIR="$PWD"
 jobs="$(nproc)"
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug
