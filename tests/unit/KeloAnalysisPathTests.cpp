@@ -1,0 +1,221 @@
+#include "TestHelpers.h"
+#include "engine/AudioPluginAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using ov::kelo::AudioPluginAudioProcessor;
+
+namespace
+{
+struct FakePlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (!hasPosition)
+            return {};
+        PositionInfo info;
+        info.setIsPlaying(playing);
+        return info;
+    }
+    bool hasPosition = true;
+    bool playing = false;
+};
+
+template <typename Condition> bool waitFor(Condition condition, int milliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+struct AnalysisPathTest : ::testing::Test
+{
+    AnalysisPathTest()
+    {
+        processor = std::make_unique<AudioPluginAudioProcessor>();
+        processor->initialise();
+        processor->setPlayHead(&playHead);
+        prepare(48000.0, 512);
+    }
+
+    // As a host does it: the rate the processor reports, then the prepare call.
+    void prepare(double rate, int blockSize)
+    {
+        processor->setRateAndBufferSizeDetails(rate, blockSize);
+        processor->prepareToPlay(rate, blockSize);
+    }
+
+    void setParameter(const juce::String& id, float realValue)
+    {
+        auto* p = processor->getParameterState().getParameter(id);
+        p->setValueNotifyingHost(p->convertTo0to1(realValue));
+    }
+
+    void process(juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        processor->processBlock(buffer, midi);
+    }
+
+    /** Stereo sine blocks with the right channel scaled by rightGain. */
+    juce::AudioBuffer<float> sineBlock(int samples, float rightGain)
+    {
+        juce::AudioBuffer<float> buffer(2, samples);
+        for (int i = 0; i < samples; ++i)
+        {
+            const auto v =
+                (float)std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 * (phase + i) / 48000.0);
+            buffer.setSample(0, i, v);
+            buffer.setSample(1, i, v * rightGain);
+        }
+        phase += samples;
+        return buffer;
+    }
+
+    kelotest::ScopedDataRoot root;
+    FakePlayHead playHead;
+    std::unique_ptr<AudioPluginAudioProcessor> processor;
+    double phase = 0.0;
+};
+} // namespace
+
+TEST_F(AnalysisPathTest, NothingIsAnalysedWhileNoViewShows)
+{
+    auto& fft = processor->getFftProcessor();
+    fft.setHopSize(64);
+    for (int block = 0; block < 20; ++block)
+    {
+        auto buffer = sineBlock(512, 1.0f);
+        const auto copy = buffer;
+        process(buffer);
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(std::memcmp(buffer.getReadPointer(c), copy.getReadPointer(c), 512 * sizeof(float)), 0);
+    }
+    EXPECT_EQ(fft.getNumSamplesWaiting(), 0);
+    EXPECT_EQ(fft.getNumFramesReady(), 0);
+}
+
+TEST_F(AnalysisPathTest, TheMonoMixOfOppositeChannelsCancels)
+{
+    auto& fft = processor->getFftProcessor();
+    fft.setHopSize(256);
+    setParameter("fftSize", 0.0f); // window 255
+    processor->getAnalysisSuspended() = false;
+
+    auto peakOfNextFrame = [&](float rightGain)
+    {
+        fft.flushFifos();
+        ov::kelo::SpectralFrame frame;
+        float peak = -1.0f;
+        for (int attempt = 0; attempt < 200 && peak < 0.0f; ++attempt)
+        {
+            auto buffer = sineBlock(512, rightGain);
+            const auto copy = buffer;
+            process(buffer);
+            EXPECT_EQ(std::memcmp(buffer.getReadPointer(1), copy.getReadPointer(1), 512 * sizeof(float)), 0);
+            if (waitFor([&] { return fft.getNumFramesReady() > 0; }, 50) && fft.popFrame(frame))
+            {
+                peak = 0.0f;
+                for (const auto& bin : frame)
+                    peak = std::max(peak, bin.magnitude);
+            }
+        }
+        return peak;
+    };
+
+    EXPECT_GT(peakOfNextFrame(1.0f), 0.5f) << "a full-scale sine in both channels reads near 0 dB";
+    EXPECT_EQ(peakOfNextFrame(-1.0f), 0.0f) << "(L + R) / 2 of L = -R is silence";
+}
+
+TEST_F(AnalysisPathTest, FftSizeChoicesSetTheWindowLengthAndPaddedChoicesActAs8192)
+{
+    auto& fft = processor->getFftProcessor();
+    fft.setHopSize(512);
+    processor->getAnalysisSuspended() = false;
+
+    for (const auto& [choice, length] : {std::pair{0, 255}, std::pair{3, 2047}, std::pair{5, 8191},
+                                         std::pair{6, 8191}, std::pair{9, 8191}, std::pair{1, 511}})
+    {
+        setParameter("fftSize", (float)choice);
+        const bool applied = waitFor(
+            [&]
+            {
+                auto buffer = sineBlock(64, 1.0f);
+                process(buffer);
+                return fft.getWindowLength() == length;
+            });
+        EXPECT_TRUE(applied) << "choice " << choice << " gave " << fft.getWindowLength();
+        EXPECT_GT(fft.getFftSize(), 0);
+    }
+}
+
+TEST_F(AnalysisPathTest, AutoFreezeFollowsTheTransport)
+{
+    auto& fft = processor->getFftProcessor();
+    fft.setHopSize(1 << 20); // keep every sample waiting in the FIFO
+    processor->getAnalysisSuspended() = false;
+    setParameter("autoFreeze", 1.0f);
+
+    playHead.playing = false;
+    auto buffer = sineBlock(256, 1.0f);
+    process(buffer);
+    EXPECT_TRUE(processor->getAutoFrozen().load());
+    EXPECT_EQ(fft.getNumSamplesWaiting(), 0);
+
+    playHead.playing = true;
+    buffer = sineBlock(256, 1.0f);
+    process(buffer);
+    EXPECT_FALSE(processor->getAutoFrozen().load());
+    EXPECT_EQ(fft.getNumSamplesWaiting(), 256);
+
+    // Without a position the last known state stays.
+    playHead.hasPosition = false;
+    buffer = sineBlock(256, 1.0f);
+    process(buffer);
+    EXPECT_FALSE(processor->getAutoFrozen().load());
+    EXPECT_EQ(fft.getNumSamplesWaiting(), 512);
+
+    // "freeze" freezes whatever the transport does, without raising autoFrozen.
+    setParameter("freeze", 1.0f);
+    buffer = sineBlock(256, 1.0f);
+    process(buffer);
+    EXPECT_FALSE(processor->getAutoFrozen().load());
+    EXPECT_EQ(fft.getNumSamplesWaiting(), 512);
+}
+
+TEST_F(AnalysisPathTest, SampleRateChangesAreReportedOnce)
+{
+    std::vector<double> rates;
+    processor->setOnSampleRateChanged([&](double rate) { rates.push_back(rate); });
+
+    prepare(48000.0, 512);
+    prepare(96000.0, 512);
+    prepare(96000.0, 128);
+    prepare(0.0, 512);
+    prepare(44100.0, 64);
+    EXPECT_EQ(rates, (std::vector<double>{96000.0, 44100.0}));
+
+    processor->setOnSampleRateChanged({});
+    prepare(48000.0, 512);
+    EXPECT_EQ(rates.size(), 2u);
+    EXPECT_EQ(processor->getFftProcessor().getSampleRate(), 48000.0);
+}
+
+TEST_F(AnalysisPathTest, ABlockWithoutSampleRateIsSilenced)
+{
+    AudioPluginAudioProcessor unprepared;
+    unprepared.initialise();
+    unprepared.getAnalysisSuspended() = false;
+    auto buffer = sineBlock(128, 1.0f);
+    juce::MidiBuffer midi;
+    unprepared.processBlock(buffer, midi);
+    EXPECT_EQ(buffer.getMagnitude(0, 128), 0.0f);
+}
