@@ -1,6 +1,6 @@
 #include "engine/LocalisedStringsManager.h"
 
-#include "KeloBinaryData.h"
+#include <utility>
 
 namespace ov::kelo
 {
@@ -11,7 +11,8 @@ LocalisedStringsManager::LocalisedStringsManager()
     chooseSystemLanguage();
 }
 
-bool LocalisedStringsManager::addProductTranslations(const juce::String& languageCode)
+bool LocalisedStringsManager::addProductTranslations(const juce::String& languageCode,
+                                                     juce::LocalisedStrings& mappings)
 {
     static constexpr std::pair<const char*, const char*> tables[] = {{"en", "product_english_txt"},
                                                                      {"fr", "product_french_txt"},
@@ -24,14 +25,10 @@ bool LocalisedStringsManager::addProductTranslations(const juce::String& languag
         if (languageCode != code)
             continue;
 
-        int size = 0;
-        const auto* data = KeloBinaryData::getNamedResource(resourceName, size);
-        if (data == nullptr || size <= 0)
-            return false;
-
-        const juce::LocalisedStrings productStrings(juce::String::createStringFromData(data, size), false);
-        if (auto* current = juce::LocalisedStrings::getCurrentMappings())
-            current->addStrings(productStrings);
+        // Exact-case entries only: a product key replaces the framework's text of the same key, and the
+        // framework's any-case fallback stays as it is.
+        const juce::LocalisedStrings productStrings(getTableText(resourceName), false);
+        mappings.addStrings(productStrings);
         return true;
     }
 

@@ -12,7 +12,7 @@ public:
     LocalisedStringsManager();
 
 protected:
-    bool addProductTranslations(const juce::String& languageCode) override;
+    bool addProductTranslations(const juce::String& languageCode, juce::LocalisedStrings& mappings) override;
 };
 
 } // namespace ov::kelo

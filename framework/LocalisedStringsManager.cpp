@@ -20,13 +20,21 @@ constexpr Table frameworkTables[] = {{"en", "framework_english_txt"},
                                      {"it", "framework_italian_txt"},
                                      {"pt", "framework_portuguese_txt"}};
 
-juce::String tableText(const char* resourceName)
+#if JUCE_LINUX || JUCE_BSD
+juce::String environmentValue(const char* name)
 {
-    int size = 0;
-    if (const auto* data = KeloBinaryData::getNamedResource(resourceName, size); data != nullptr && size > 0)
-        return juce::String::createStringFromData(data, size);
-    return {};
+    const char* value = std::getenv(name);
+    return value == nullptr ? juce::String() : juce::String::fromUTF8(value);
 }
+
+/** "pt_BR.UTF-8@euro" becomes "pt-BR", like the languages other systems report. */
+juce::String languageOfLocale(const juce::String& locale)
+{
+    return locale.upToFirstOccurrenceOf(".", false, false)
+        .upToFirstOccurrenceOf("@", false, false)
+        .replaceCharacter('_', '-');
+}
+#endif
 } // namespace
 
 LocalisedStringsManager::LocalisedStringsManager()
@@ -37,22 +45,27 @@ LocalisedStringsManager::LocalisedStringsManager()
 juce::String LocalisedStringsManager::getDisplayLanguage()
 {
 #if JUCE_LINUX || JUCE_BSD
-    // Same precedence as gettext: LANGUAGE (first entry), LC_ALL, LC_MESSAGES, LANG.
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+    // The messages locale is the first set of LC_ALL, LC_MESSAGES and LANG. Like gettext, a C or POSIX
+    // locale means untranslated text whatever LANGUAGE says; otherwise LANGUAGE's first entry wins.
+    juce::String locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
     {
-        const char* value = std::getenv(name);
-        if (value == nullptr || *value == 0)
-            continue;
-
-        auto text = juce::String::fromUTF8(value).upToFirstOccurrenceOf(":", false, false);
-        text = text.upToFirstOccurrenceOf(".", false, false).upToFirstOccurrenceOf("@", false, false);
-        if (text.isEmpty() || text == "C" || text == "POSIX")
-            continue;
-
-        // pt_BR becomes pt-BR, like the languages other systems report.
-        return text.replaceCharacter('_', '-');
+        locale = environmentValue(name);
+        if (locale.isNotEmpty())
+            break;
     }
-    return "en";
+
+    const auto localeLanguage = languageOfLocale(locale);
+    if (localeLanguage.isEmpty() || localeLanguage == "C" || localeLanguage == "POSIX")
+        return "en";
+
+    juce::StringArray preferred;
+    preferred.addTokens(environmentValue("LANGUAGE"), ":", {});
+    for (const auto& entry : preferred)
+        if (const auto language = languageOfLocale(entry); language.isNotEmpty())
+            return language;
+
+    return localeLanguage;
 #else
     const auto language = juce::SystemStats::getDisplayLanguage();
     return language.isEmpty() ? juce::String("en") : language;
@@ -76,6 +89,14 @@ juce::String LocalisedStringsManager::languageCodeFor(const juce::String& displa
     return base;
 }
 
+juce::String LocalisedStringsManager::getTableText(const char* resourceName)
+{
+    int size = 0;
+    if (const auto* data = KeloBinaryData::getNamedResource(resourceName, size); data != nullptr && size > 0)
+        return juce::String::createStringFromData(data, size);
+    return {};
+}
+
 bool LocalisedStringsManager::chooseSystemLanguage()
 {
     return setLanguage(languageCodeFor(getDisplayLanguage()));
@@ -95,16 +116,19 @@ bool LocalisedStringsManager::setLanguage(const juce::String& code)
 
     currentLanguage = picked->code;
 
-    const auto text = tableText(picked->resourceName);
+    // Exact keys first, then any case. The product's entries join the exact-case mappings before
+    // they are installed: JUCE's lock covers only the installation, so nothing may change them after.
+    const auto text = getTableText(picked->resourceName);
     auto mappings = std::make_unique<juce::LocalisedStrings>(text, false);
     mappings->setFallback(new juce::LocalisedStrings(text, true));
-    juce::LocalisedStrings::setCurrentMappings(mappings.release());
 
-    addProductTranslations(code);
+    addProductTranslations(code, *mappings);
+
+    juce::LocalisedStrings::setCurrentMappings(mappings.release());
     return known;
 }
 
-bool LocalisedStringsManager::addProductTranslations(const juce::String&)
+bool LocalisedStringsManager::addProductTranslations(const juce::String&, juce::LocalisedStrings&)
 {
     return false;
 }

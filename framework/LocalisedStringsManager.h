@@ -14,6 +14,8 @@ public:
     virtual ~LocalisedStringsManager() = default;
 
     bool chooseSystemLanguage();
+    /** Installs the table of "en", "fr", "es", "it" or "pt" plus the product's entries; any other code
+        installs the English table and returns false. */
     bool setLanguage(const juce::String& code);
 
     const juce::String& getCurrentLanguage() const { return currentLanguage; }
@@ -22,11 +24,16 @@ public:
     static juce::String languageCodeFor(const juce::String& displayLanguage);
 
     /** The user's display language. On Linux JUCE reports a locale name rather than a language, so the
-        usual locale variables are read instead. */
+        locale variables are read the way gettext reads them. */
     static juce::String getDisplayLanguage();
 
+    /** The text of a compiled-in translation table, empty when there is none of that name. */
+    static juce::String getTableText(const char* resourceName);
+
 protected:
-    virtual bool addProductTranslations(const juce::String& languageCode);
+    /** Adds the product's entries for the code that setLanguage received to the mappings it is about
+        to install. The base adds nothing and returns false. */
+    virtual bool addProductTranslations(const juce::String& languageCode, juce::LocalisedStrings& mappings);
 
 private:
     juce::String currentLanguage;
