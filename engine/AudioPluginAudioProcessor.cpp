@@ -31,13 +31,15 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     locked.addIfNotAlreadyThere(ParamIDs::freeze.getParamID());
     locked.addIfNotAlreadyThere(ParamIDs::internal);
 
-    // The floor's first call finds no ceiling yet and does nothing; the ceiling's first call sets both.
     floorParam = getParameterAs<juce::AudioParameterFloat>(ParamIDs::floor.getParamID());
-    floorAttachment =
-        createParameterAttachment(ParamIDs::floor.getParamID(), [this](float) { updateLevelRange(); });
     ceilingParam = getParameterAs<juce::AudioParameterFloat>(ParamIDs::ceiling.getParamID());
-    ceilingAttachment =
-        createParameterAttachment(ParamIDs::ceiling.getParamID(), [this](float) { updateLevelRange(); });
+
+    // The engine settings start from the current values; later changes arrive through
+    // parameterChanged on whichever thread made them.
+    for (const auto* id : {&ParamIDs::drawMode, &ParamIDs::freqScale, &ParamIDs::floor, &ParamIDs::ceiling,
+                           &ParamIDs::minFreq, &ParamIDs::maxFreq})
+        if (auto* parameter = getParameterState().getParameter(id->getParamID()))
+            forwardToEngine(id->getParamID(), parameter->convertFrom0to1(parameter->getValue()));
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
@@ -51,6 +53,20 @@ void AudioPluginAudioProcessor::setOnSampleRateChanged(std::function<void(double
 {
     const std::lock_guard<std::mutex> lock(sampleRateCallbackMutex);
     onSampleRateChanged = std::move(callback);
+}
+
+void AudioPluginAudioProcessor::parameterChanged(const juce::String& parameterID, float newValue)
+{
+    pluginCore::PluginProcessor::parameterChanged(parameterID, newValue);
+    forwardToEngine(parameterID, newValue);
+}
+
+void AudioPluginAudioProcessor::forwardToEngine(const juce::String& parameterID, float value)
+{
+    // Host automation may call this on the audio thread: only atomic stores below.
+    if (parameterID == ParamIDs::floor.getParamID() || parameterID == ParamIDs::ceiling.getParamID())
+        updateLevelRange();
+    juce::ignoreUnused(value);
 }
 
 void AudioPluginAudioProcessor::updateLevelRange()

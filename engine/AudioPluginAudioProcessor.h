@@ -54,7 +54,11 @@ public:
     static constexpr std::array<int, 6> fftSizeTable{256, 512, 1024, 2048, 4096, 8192};
     static int fftSizeForChoice(int choiceIndex) noexcept;
 
+protected:
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+
 private:
+    void forwardToEngine(const juce::String& parameterID, float value);
     void updateLevelRange();
 
     std::mutex sampleRateCallbackMutex;
@@ -70,7 +74,6 @@ private:
     std::atomic<bool> autoFrozen{false};
     juce::AudioParameterFloat* floorParam = nullptr;
     juce::AudioParameterFloat* ceilingParam = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> floorAttachment, ceilingAttachment;
     juce::AudioParameterChoice* colourMapParam = nullptr;
     juce::AudioParameterChoice* modeParam = nullptr;
     juce::AudioBuffer<float> monoBuffer;

@@ -143,13 +143,13 @@ void PresetsManager::setDirty(bool shouldBeDirty)
         return;
 
     // Elsewhere (host automation on the audio thread) the notifier's timer delivers it.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::Thread::getCurrentThreadId() == messageThreadId)
         dirtyNotifier.deliver();
 }
 
 bool PresetsManager::isOwnState(const juce::XmlElement& element) const
 {
-    return element.hasTagName(processor.getStateTagName());
+    return element.getTagName() == processor.getStateTagName();
 }
 
 void PresetsManager::applyPresetState(PluginProcessor& target, const juce::XmlElement& state)

@@ -117,6 +117,8 @@ private:
     std::atomic<bool> dirty{false};
     juce::File lastSaveFolder;
     std::atomic<bool> loadingPreset{false};
+    // Captured at construction, which runs on the message thread; JUCE's own query takes a mutex.
+    const juce::Thread::ThreadID messageThreadId = juce::Thread::getCurrentThreadId();
     std::unique_ptr<ClipboardAccess> clipboard;
     std::unique_ptr<PresetFileWriter> fileWriter;
     DirtyNotifier dirtyNotifier{*this};
