@@ -1,3 +1,4 @@
+#include "TestHelpers.h"
 #include "engine/FrequencyScale.h"
 
 #include <gtest/gtest.h>
@@ -9,31 +10,13 @@
 #include <thread>
 #include <vector>
 
-#if !JUCE_MODAL_LOOPS_PERMITTED
-namespace juce
-{
-// JUCE's own message pump on Linux and Windows; runDispatchLoopUntil is compiled out without modal loops.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-#endif
-
 using ov::kelo::FrequencyScale;
 
 namespace
 {
 constexpr double floatEps = (double)std::numeric_limits<float>::epsilon();
 
-void pumpMessages(int milliseconds)
-{
-#if JUCE_MODAL_LOOPS_PERMITTED
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-#else
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-#endif
-}
+using kelotest::pumpMessagesFor;
 
 //==============================================================================
 // The published scales, in double precision:
@@ -523,12 +506,12 @@ TEST(FrequencyScale, TellsListenersLaterOnTheMessageThread)
     FrequencyScale scale;
     RecordingListener listener;
     scale.addListener(&listener);
-    pumpMessages(20);
+    pumpMessagesFor(20);
 
     scale.setRange(20.0f, 12000.0f);
     scale.setScaleType(FrequencyScale::bark);
     EXPECT_EQ(listener.calls, 0) << "delivered synchronously";
-    pumpMessages(50);
+    pumpMessagesFor(50);
     EXPECT_EQ(listener.calls, 1) << "two changes before the message loop ran are told once";
     EXPECT_EQ(listener.lastScale, &scale);
     EXPECT_TRUE(listener.onMessageThread);
@@ -536,26 +519,26 @@ TEST(FrequencyScale, TellsListenersLaterOnTheMessageThread)
     // Nothing that leaves the scale as it is posts a notification.
     scale.setRange(20.0f * (1.0f + 0.5f * std::numeric_limits<float>::epsilon()), 12000.0f);
     scale.setScaleType(FrequencyScale::bark);
-    pumpMessages(50);
+    pumpMessagesFor(50);
     EXPECT_EQ(listener.calls, 1);
     EXPECT_EQ(scale.getMinFrequency(), 20.0f);
 
     scale.setScaleType(FrequencyScale::erb);
-    pumpMessages(50);
+    pumpMessagesFor(50);
     EXPECT_EQ(listener.calls, 2);
     scale.setScaleType(5); // the padded choice is the erb axis already
-    pumpMessages(50);
+    pumpMessagesFor(50);
     EXPECT_EQ(listener.calls, 2);
 
     // A change from another thread still arrives on the message thread.
     std::thread([&scale] { scale.setRange(30.0f, 8000.0f); }).join();
-    pumpMessages(50);
+    pumpMessagesFor(50);
     EXPECT_EQ(listener.calls, 3);
     EXPECT_TRUE(listener.onMessageThread);
 
     scale.removeListener(&listener);
     scale.setRange(0.0f, 20000.0f);
-    pumpMessages(50);
+    pumpMessagesFor(50);
     EXPECT_EQ(listener.calls, 3);
 }
 
@@ -585,5 +568,5 @@ TEST(FrequencyScale, ReadersOnAnotherThreadNeverMixTwoRanges)
     done = true;
     reader.join();
     EXPECT_EQ(mixed.load(), 0);
-    pumpMessages(10);
+    pumpMessagesFor(10);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestHelpers.h"
 #include "engine/AudioPluginAudioProcessor.h"
 #include "framework/ClipboardAccess.h"
 #include "framework/PluginProcessor.h"
@@ -16,68 +17,19 @@
 #include <memory>
 #include <vector>
 
-#if !JUCE_MODAL_LOOPS_PERMITTED
-namespace juce
-{
-// JUCE's message pump on Linux and Windows; runDispatchLoopUntil is compiled out without modal loops.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-#endif
-
 namespace presetstest
 {
 
-/** Dispatches pending messages, timers included, for the given time. */
+using TempRoot = kelotest::ScopedDataRoot;
+
 inline void pumpFor(int milliseconds)
 {
-#if JUCE_MODAL_LOOPS_PERMITTED
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-#else
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-#endif
+    kelotest::pumpMessagesFor(milliseconds);
 }
 
-/** A unique temporary folder that every data path points into while it lives. */
-class TempRoot
-{
-public:
-    TempRoot()
-        : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getChildFile("kelo-presets-" + juce::Uuid().toString()))
-    {
-        root.createDirectory();
-        ov::platform::SystemFolders::setRootOverride(root);
-    }
-
-    ~TempRoot()
-    {
-        ov::platform::SystemFolders::setRootOverride({});
-        root.deleteRecursively(false);
-    }
-
-    const juce::File& get() const { return root; }
-
-private:
-    juce::File root;
-
-    JUCE_DECLARE_NON_COPYABLE(TempRoot)
-};
-
-/** Runs the message loop until the condition holds or the deadline passes (a deadline, not a timing
-    check: the condition is what the test asserts). */
 inline bool pumpUntil(const std::function<bool()>& condition, int maxMilliseconds = 3000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)maxMilliseconds;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pumpFor(10);
-    }
-    return true;
+    return kelotest::pumpMessagesUntil(condition, maxMilliseconds);
 }
 
 /** Reads and writes parameters by id in real (denormalised) units. */

@@ -10,36 +10,14 @@
 
 #include <deque>
 
-namespace juce
-{
-// JUCE's own message pump, which its plug-in wrappers call the same way.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 using kelotest::LocalHttpServer;
 using ov::pluginCore::UpdateChecker;
 using ov::pluginCore::VersionNumber;
 
-/** Runs the message loop of this (the message) thread until done() holds or the time is up. */
-bool pumpMessagesUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto endTime = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > endTime)
-            return false;
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-    }
-    return true;
-}
-
-void pumpMessagesFor(int milliseconds)
-{
-    pumpMessagesUntil([] { return false; }, milliseconds);
-}
+using kelotest::pumpMessagesFor;
+using kelotest::pumpMessagesUntil;
 
 struct RecordingListener : UpdateChecker::Listener
 {
