@@ -64,9 +64,16 @@ void AudioPluginAudioProcessor::parameterChanged(const juce::String& parameterID
 void AudioPluginAudioProcessor::forwardToEngine(const juce::String& parameterID, float value)
 {
     // Host automation may call this on the audio thread: only atomic stores below.
-    if (parameterID == ParamIDs::floor.getParamID() || parameterID == ParamIDs::ceiling.getParamID())
+    if (parameterID == ParamIDs::drawMode.getParamID())
+        imageBuilder.setScrollMode(juce::roundToInt(value) == 1);
+    else if (parameterID == ParamIDs::freqScale.getParamID())
+        imageBuilder.setFrequencyScaleType(juce::roundToInt(value));
+    else if (parameterID == ParamIDs::floor.getParamID() || parameterID == ParamIDs::ceiling.getParamID())
         updateLevelRange();
-    juce::ignoreUnused(value);
+    else if (parameterID == ParamIDs::minFreq.getParamID())
+        imageBuilder.setMinFrequencyFraction(value * 0.01f);
+    else if (parameterID == ParamIDs::maxFreq.getParamID())
+        imageBuilder.setMaxFrequencyFraction(value * 0.01f);
 }
 
 void AudioPluginAudioProcessor::updateLevelRange()
@@ -77,6 +84,9 @@ void AudioPluginAudioProcessor::updateLevelRange()
     const float floorDb = floorParam->get();
     const float ceilingDb = ceilingParam->get();
     fftProcessor.setFloorDb(juce::jmin(floorDb, ceilingDb));
+    // The image thread gets the raw values in their own order: a floor above the ceiling inverts it.
+    imageBuilder.setFloorDb(floorDb);
+    imageBuilder.setCeilingDb(ceilingDb);
 }
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

@@ -2,6 +2,7 @@
 
 #include "engine/FFTProcessor.h"
 #include "engine/LocalisedStringsManager.h"
+#include "engine/SpectrogramImageBuilder.h"
 #include "engine/UIView.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProcessor.h"
@@ -15,7 +16,7 @@ namespace ov::kelo
 {
 
 /** Kelo's processor: passes audio through unchanged and, while a spectrogram view shows, feeds the
-    mono mix to the analysis thread. */
+    mono mix to the analysis thread, whose frames the image thread turns into pictures. */
 class AudioPluginAudioProcessor : public pluginCore::PluginProcessor
 {
 public:
@@ -38,6 +39,8 @@ public:
     juce::AudioProcessorEditor* createEditorInternal() override;
 
     FFTProcessor& getFftProcessor() { return fftProcessor; }
+    DisplayTick& getDisplayTick() { return displayTick; }
+    SpectrogramImageBuilder& getImageBuilder() { return imageBuilder; }
     data::UIView& getUIView() { return uiView; }
     std::atomic<bool>& getAnalysisSuspended() { return analysisSuspended; }
     const std::atomic<bool>& getAutoFrozen() const { return autoFrozen; }
@@ -66,6 +69,8 @@ private:
     pluginCore::PluginGlobalSettings productGlobalSettings;
     double lastSampleRate = 0.0;
     FFTProcessor fftProcessor;
+    DisplayTick displayTick;
+    SpectrogramImageBuilder imageBuilder{fftProcessor, displayTick};
     bool transportPlaying = false;
     std::atomic<bool> analysisSuspended{true};
     juce::AudioParameterChoice* fftSizeParam = nullptr;

@@ -91,6 +91,8 @@ public:
 
     /** Magnitudes not above 10^(dB / 20) are stored as 0; at or below -140 dB nothing is cut. */
     void setFloorDb(float dB) noexcept;
+    /** The linear magnitude at or below which bins are stored as 0. */
+    float getFloorThreshold() const noexcept { return floorThreshold.load(); }
 
     void setFrozen(bool shouldBeFrozen) noexcept { frozen.store(shouldBeFrozen); }
     void setEnhanced(bool shouldBeEnhanced) noexcept { enhanced.store(shouldBeEnhanced); }

@@ -219,3 +219,50 @@ TEST_F(AnalysisPathTest, ABlockWithoutSampleRateIsSilenced)
     unprepared.processBlock(buffer, midi);
     EXPECT_EQ(buffer.getMagnitude(0, 128), 0.0f);
 }
+
+TEST_F(AnalysisPathTest, EngineSettingsFollowTheirParameters)
+{
+    auto& builder = processor->getImageBuilder();
+    auto& fft = processor->getFftProcessor();
+
+    // Defaults reach the engine at construction.
+    EXPECT_FALSE(builder.isScrollMode());
+    EXPECT_FLOAT_EQ(builder.getFloorDb(), -100.0f);
+    EXPECT_FLOAT_EQ(builder.getCeilingDb(), 0.0f);
+    EXPECT_FLOAT_EQ(builder.getMaxFrequencyFraction(), 1.0f);
+    EXPECT_EQ(builder.getFrequencyScale().getScaleType(), 1);
+    EXPECT_FLOAT_EQ(fft.getFloorThreshold(), std::pow(10.0f, -100.0f / 20.0f));
+
+    setParameter("drawMode", 1.0f);
+    setParameter("minFreq", 50.0f);
+    setParameter("maxFreq", 80.0f);
+    setParameter("freqScale", 3.0f);
+    EXPECT_TRUE(builder.isScrollMode());
+    EXPECT_NEAR(builder.getMinFrequencyFraction(), 0.5f, 1.0e-5f);
+    EXPECT_NEAR(builder.getMaxFrequencyFraction(), 0.8f, 1.0e-5f);
+    EXPECT_EQ(builder.getFrequencyScale().getScaleType(), 3);
+
+    // A floor above the ceiling: the analysis cuts at the lower one, the image gets both as they are.
+    setParameter("floor", -20.0f);
+    setParameter("ceiling", -60.0f);
+    EXPECT_FLOAT_EQ(builder.getFloorDb(), -20.0f);
+    EXPECT_FLOAT_EQ(builder.getCeilingDb(), -60.0f);
+    EXPECT_NEAR(fft.getFloorThreshold(), std::pow(10.0f, -60.0f / 20.0f), 1.0e-7f);
+
+    setParameter("floor", -140.0f);
+    EXPECT_EQ(fft.getFloorThreshold(), 0.0f);
+}
+
+TEST_F(AnalysisPathTest, AScaleChangeFromAnotherThreadWaitsForTheImageThread)
+{
+    auto& builder = processor->getImageBuilder();
+    std::thread automation([&] { setParameter("freqScale", 2.0f); });
+    automation.join();
+    EXPECT_EQ(builder.getFrequencyScale().getScaleType(), 1) << "not applied on the automating thread";
+
+    // Applied with the next frame the image thread maps.
+    ov::kelo::SpectralFrame frame;
+    std::vector<float> column;
+    builder.mapFrameToColumn(frame, column);
+    EXPECT_EQ(builder.getFrequencyScale().getScaleType(), 2);
+}

@@ -1,0 +1,155 @@
+#include "engine/ImageColumnScaler.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace ov::kelo
+{
+
+namespace
+{
+// Source pixels contributing to each destination pixel along one axis.
+struct Taps
+{
+    std::vector<int> first; // destination index -> offset into index and weight; one entry more
+    std::vector<int> index;
+    std::vector<float> weight;
+};
+
+Taps makeTaps(int sourceCount, int destCount, ImageColumnScaler::Quality quality)
+{
+    Taps taps;
+    taps.first.reserve(static_cast<size_t>(destCount) + 1);
+
+    for (int d = 0; d < destCount; ++d)
+    {
+        taps.first.push_back(static_cast<int>(taps.index.size()));
+
+        if (quality == ImageColumnScaler::Quality::nearest)
+        {
+            // The source pixel under the destination pixel's centre.
+            const auto s = (static_cast<juce::int64>(2 * d + 1) * sourceCount) /
+                           (2 * static_cast<juce::int64>(destCount));
+            taps.index.push_back(juce::jlimit(0, sourceCount - 1, static_cast<int>(s)));
+            taps.weight.push_back(1.0f);
+            continue;
+        }
+
+        const double scale = static_cast<double>(sourceCount) / static_cast<double>(destCount);
+        const double lo = d * scale;
+        const double hi = (d + 1) * scale;
+        for (int s = static_cast<int>(std::floor(lo)); s < sourceCount && static_cast<double>(s) < hi; ++s)
+        {
+            const double w = std::min(hi, static_cast<double>(s + 1)) - std::max(lo, static_cast<double>(s));
+            if (w > 1.0e-9)
+            {
+                taps.index.push_back(s);
+                taps.weight.push_back(static_cast<float>(w));
+            }
+        }
+    }
+
+    taps.first.push_back(static_cast<int>(taps.index.size()));
+    return taps;
+}
+
+// Pixels are 0xAARRGGBB (premultiplied) in a native 32-bit word on every platform.
+juce::uint32 loadPixel(const juce::uint8* p) noexcept
+{
+    juce::uint32 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+void storePixel(juce::uint8* p, juce::uint32 v) noexcept
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+juce::uint32 channelOf(float value) noexcept
+{
+    return static_cast<juce::uint32>(juce::jlimit(0, 255, juce::roundToInt(value)));
+}
+} // namespace
+
+void ImageColumnScaler::copyColumns(const juce::Image& source, int sourceX, int sourceWidth,
+                                    juce::Image& destination, int destX, int destWidth, Quality quality)
+{
+    if (!source.isValid() || !destination.isValid() || source.getFormat() != juce::Image::ARGB ||
+        destination.getFormat() != juce::Image::ARGB)
+        return;
+    if (sourceWidth <= 0 || destWidth <= 0 || sourceX < 0 || destX < 0 ||
+        sourceX + sourceWidth > source.getWidth() || destX + destWidth > destination.getWidth())
+        return;
+
+    const int sourceHeight = source.getHeight();
+    const int destHeight = destination.getHeight();
+    const auto columns = makeTaps(sourceWidth, destWidth, quality);
+    const auto rows = makeTaps(sourceHeight, destHeight, quality);
+
+    const juce::Image::BitmapData from(source, sourceX, 0, sourceWidth, sourceHeight);
+    juce::Image::BitmapData to(destination, destX, 0, destWidth, destHeight,
+                               juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < destHeight; ++y)
+    {
+        const int rowBegin = rows.first[static_cast<size_t>(y)];
+        const int rowEnd = rows.first[static_cast<size_t>(y) + 1];
+
+        for (int x = 0; x < destWidth; ++x)
+        {
+            const int columnBegin = columns.first[static_cast<size_t>(x)];
+            const int columnEnd = columns.first[static_cast<size_t>(x) + 1];
+            juce::uint8* out = to.getPixelPointer(x, y);
+
+            if (quality == Quality::nearest)
+            {
+                storePixel(out,
+                           loadPixel(from.getPixelPointer(columns.index[static_cast<size_t>(columnBegin)],
+                                                          rows.index[static_cast<size_t>(rowBegin)])));
+                continue;
+            }
+
+            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            float total = 0.0f;
+            for (int ty = rowBegin; ty < rowEnd; ++ty)
+            {
+                const int sy = rows.index[static_cast<size_t>(ty)];
+                const float wy = rows.weight[static_cast<size_t>(ty)];
+                for (int tx = columnBegin; tx < columnEnd; ++tx)
+                {
+                    const float w = wy * columns.weight[static_cast<size_t>(tx)];
+                    const auto v =
+                        loadPixel(from.getPixelPointer(columns.index[static_cast<size_t>(tx)], sy));
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += w * static_cast<float>((v >> (24 - 8 * c)) & 0xffu);
+                    total += w;
+                }
+            }
+
+            juce::uint32 v = 0;
+            if (total > 0.0f)
+                for (int c = 0; c < 4; ++c)
+                    v |= channelOf(sum[c] / total) << (24 - 8 * c);
+            storePixel(out, v);
+        }
+    }
+}
+
+void ImageColumnScaler::fill(juce::Image& image, juce::Colour colour)
+{
+    if (!image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return;
+
+    const auto value = colour.getPixelARGB().getNativeARGB();
+    juce::Image::BitmapData data(image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < data.height; ++y)
+    {
+        juce::uint8* line = data.getLinePointer(y);
+        for (int x = 0; x < data.width; ++x)
+            storePixel(line + x * data.pixelStride, value);
+    }
+}
+
+} // namespace ov::kelo

@@ -1,0 +1,221 @@
+#include "engine/ColourMap.h"
+#include "engine/ColourMaps.h"
+#include "engine/DisplayTick.h"
+#include "engine/FFTProcessor.h"
+#include "engine/SpectrogramImageBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using ov::kelo::ColourMap;
+using ov::kelo::DisplayTick;
+using ov::kelo::FFTProcessor;
+using ov::kelo::SpectrogramImageBuilder;
+
+constexpr double sampleRate = 48000.0;
+
+/** The audio side: pushes a sine with some noise in 480-sample blocks from its own thread, and now
+    and then switches the analysis mode and window length, so frames of several formats meet the
+    image thread. Joined on destruction, before the FFT processor can go. */
+class Producer
+{
+public:
+    explicit Producer(FFTProcessor& fftProcessor) : fft(fftProcessor), thread([this] { run(); }) {}
+
+    ~Producer()
+    {
+        running.store(false);
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        juce::Random random(1234);
+        std::vector<float> block(480);
+        double phase = 0.0;
+        for (int n = 0; running.load(); ++n)
+        {
+            for (auto& s : block)
+            {
+                s = (float)(0.5 * std::sin(phase)) + 0.01f * (random.nextFloat() - 0.5f);
+                phase += 2.0 * 3.14159265358979 * 3000.0 / sampleRate;
+            }
+            fft.pushSamples(block.data(), (int)block.size());
+
+            if (n % 50 == 0)
+                fft.setEnhanced((n / 50) % 2 == 1);
+            if (n % 170 == 0)
+                fft.setWindowLength((n / 170) % 3 == 0 ? 1023 : ((n / 170) % 3 == 1 ? 255 : 2047));
+
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+
+    FFTProcessor& fft;
+    std::atomic<bool> running{true};
+    std::thread thread;
+};
+
+std::uint64_t checksum(const juce::Image& image)
+{
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    std::uint64_t sum = 0;
+    for (int y = 0; y < data.height; ++y)
+    {
+        const auto* line = data.getLinePointer(y);
+        for (int i = 0; i < data.width * data.pixelStride; ++i)
+            sum = sum * 31 + line[i];
+    }
+    return sum;
+}
+
+TEST(ImageBuilderThreads, ReaderOnlyEverSeesFinishedImagesOfRequestedSizes)
+{
+    FFTProcessor fft;
+    fft.prepareToPlay(sampleRate);
+    fft.setFloorDb(-100.0f);
+    fft.setHopSize(256);
+    DisplayTick tick;
+    Producer producer(fft);
+
+    const std::vector<std::pair<int, int>> sizes{{200, 100}, {400, 200}, {150, 60}, {300, 1}, {64, 333}};
+    std::set<std::pair<int, int>> requested;
+    const float rates[] = {0.4f, 1.0f, 2.5f, 7.0f, 0.9f};
+
+    SpectrogramImageBuilder builder(fft, tick);
+    builder.setRenderSize(sizes[0].first, sizes[0].second);
+    requested.insert(sizes[0]);
+    builder.setScrollMode(true);
+    ASSERT_TRUE(builder.startThread(juce::Thread::Priority::high));
+
+    int freshImages = 0;
+    const juce::ImagePixelData* previous = nullptr;
+
+    for (int i = 0; i < 600; ++i)
+    {
+        tick.advance(rates[i % 5]);
+
+        if (i % 7 == 0)
+            builder.setColourMap(std::make_unique<ColourMap>(i % ov::kelo::numColourMaps));
+        if (i % 23 == 0)
+        {
+            const auto size = sizes[(size_t)(i / 23) % sizes.size()];
+            requested.insert(size);
+            builder.setRenderSize(size.first, size.second);
+        }
+        if (i % 11 == 0)
+            builder.setFrequencyScaleType(i % 6);
+        if (i % 13 == 0)
+            builder.setScrollMode(i % 26 != 0);
+        if (i % 17 == 0)
+        {
+            builder.setFloorDb(i % 34 == 0 ? -100.0f : -20.0f);
+            builder.setCeilingDb(i % 51 == 0 ? -60.0f : 0.0f);
+            builder.setMinFrequencyFraction(i % 34 == 0 ? 0.0f : 0.3f);
+            builder.setMaxFrequencyFraction(i % 51 == 0 ? 0.3f : 1.0f);
+        }
+        if (i % 5 == 0)
+        {
+            builder.setFramesPerColumn(1 + i % 4);
+            fft.setHopSize(i % 10 == 0 ? 256 : 177);
+        }
+        if (i % 97 == 0)
+        {
+            EXPECT_TRUE(builder.stopThread(1000));
+            EXPECT_TRUE(builder.startThread(juce::Thread::Priority::high));
+        }
+
+        const juce::Image& image = builder.getNewestImage();
+        if (image.isValid())
+        {
+            EXPECT_EQ(requested.count({image.getWidth(), image.getHeight()}), 1u)
+                << image.getWidth() << " x " << image.getHeight();
+
+            // The writer never touches the image the reader holds.
+            const auto before = checksum(image);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(checksum(image), before);
+
+            if (image.getPixelData() != previous)
+                ++freshImages;
+            previous = image.getPixelData();
+        }
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+    EXPECT_GT(freshImages, 5);
+    EXPECT_TRUE(builder.stopThread(1000));
+}
+
+TEST(ImageBuilderThreads, StopRequestedBeforeAStartNeverLeavesThePictureStopped)
+{
+    FFTProcessor fft;
+    fft.prepareToPlay(sampleRate);
+    fft.setHopSize(256);
+    DisplayTick tick;
+    Producer producer(fft);
+
+    SpectrogramImageBuilder builder(fft, tick);
+    builder.setRenderSize(100, 50);
+    builder.setScrollMode(true);
+
+    for (int i = 0; i < 20; ++i)
+    {
+        ASSERT_TRUE(builder.startThread(juce::Thread::Priority::high));
+        tick.advance(3.0f);
+        builder.stopThread(0); // may still be finishing when the next start comes
+    }
+
+    ASSERT_TRUE(builder.startThread(juce::Thread::Priority::high));
+    EXPECT_TRUE(builder.isThreadRunning());
+
+    // Still drawing: a fresh image arrives.
+    const auto* first = builder.getNewestImage().getPixelData();
+    bool fresh = false;
+    for (int i = 0; i < 2000 && !fresh; ++i)
+    {
+        tick.advance(1.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        fresh = builder.getNewestImage().getPixelData() != first;
+    }
+    EXPECT_TRUE(fresh);
+}
+
+TEST(ImageBuilderThreads, DestroyingBuildersWithBusyThreadsIsClean)
+{
+    FFTProcessor fft;
+    fft.prepareToPlay(sampleRate);
+    fft.setHopSize(64);
+    DisplayTick tick;
+    Producer producer(fft);
+
+    for (int i = 0; i < 20; ++i)
+    {
+        SpectrogramImageBuilder builder(fft, tick);
+        builder.setRenderSize(800, 400);
+        builder.setScrollMode(i % 2 == 0);
+        builder.startThread(juce::Thread::Priority::high);
+        for (int t = 0; t < i; ++t)
+        {
+            tick.advance(40.0f);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        builder.setRenderSize(1600, 800); // a resize may be under way as the destructor runs
+        tick.advance(40.0f);
+        EXPECT_TRUE(builder.isThreadRunning());
+    }
+}
+
+} // namespace
