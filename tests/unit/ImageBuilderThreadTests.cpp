@@ -42,16 +42,18 @@ private:
     void run()
     {
         juce::Random random(1234);
-        std::vector<float> block(480);
+        std::vector<float> block(1024);
         double phase = 0.0;
         for (int n = 0; running.load(); ++n)
         {
-            for (auto& s : block)
+            // Hosts hand over blocks of any size.
+            const int blockSize = random.nextInt({1, (int)block.size() + 1});
+            for (int i = 0; i < blockSize; ++i)
             {
-                s = (float)(0.5 * std::sin(phase)) + 0.01f * (random.nextFloat() - 0.5f);
+                block[(size_t)i] = (float)(0.5 * std::sin(phase)) + 0.01f * (random.nextFloat() - 0.5f);
                 phase += 2.0 * 3.14159265358979 * 3000.0 / sampleRate;
             }
-            fft.pushSamples(block.data(), (int)block.size());
+            fft.pushSamples(block.data(), blockSize);
 
             if (n % 50 == 0)
                 fft.setEnhanced((n / 50) % 2 == 1);
@@ -130,6 +132,8 @@ TEST(ImageBuilderThreads, ReaderOnlyEverSeesFinishedImagesOfRequestedSizes)
             builder.setFramesPerColumn(1 + i % 4);
             fft.setHopSize(i % 10 == 0 ? 256 : 177);
         }
+        if (i % 41 == 0)
+            fft.flushFifos(); // as the view does when it shows again
         if (i % 97 == 0)
         {
             EXPECT_TRUE(builder.stopThread(1000));
