@@ -427,7 +427,7 @@ TEST_F(PluginStateTest, EveryCutOffChunkAndEveryOtherCaseOfTheTagIsRefused)
     const auto before = chunkOf(processor);
     for (size_t length = 0; length < full.getSize(); ++length)
     {
-        processor.setStateInformation(full.getData(), (int) length);
+        processor.setStateInformation(full.getData(), (int)length);
         ASSERT_EQ(chunkOf(processor), before) << "prefix of " << length << " bytes";
     }
 
@@ -437,12 +437,12 @@ TEST_F(PluginStateTest, EveryCutOffChunkAndEveryOtherCaseOfTheTagIsRefused)
         xml->setTagName(tag);
         juce::MemoryBlock block;
         juce::AudioProcessor::copyXmlToBinary(*xml, block);
-        processor.setStateInformation(block.getData(), (int) block.getSize());
+        processor.setStateInformation(block.getData(), (int)block.getSize());
         EXPECT_EQ(chunkOf(processor), before) << tag;
         processor.setStateFromXml(*xml, false);
         EXPECT_EQ(chunkOf(processor), before) << tag;
     }
 
-    processor.setStateInformation(full.getData(), (int) full.getSize());
+    processor.setStateInformation(full.getData(), (int)full.getSize());
     EXPECT_FLOAT_EQ(processor.value("gain"), -44.0f);
 }
