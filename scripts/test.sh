@@ -11,7 +11,7 @@ export CCACHE_SLOPPINESS=time_macros
 export CCACHE_BASEDIR="$PWD"
 jobs="$(nproc)"
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELO_BUILD_BENCH=ON
 cmake --build build/test --parallel "$jobs"
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELO_SANITIZERS=address,undefined \

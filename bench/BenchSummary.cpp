@@ -1,0 +1,246 @@
+#include "BenchSummary.h"
+
+#include "BenchSupport.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <optional>
+#include <sstream>
+
+#ifndef KELO_BENCH_BUILD_TYPE
+#define KELO_BENCH_BUILD_TYPE "unspecified"
+#endif
+
+namespace kelobench
+{
+
+namespace
+{
+std::string compilerName()
+{
+#if defined(__clang__)
+    return std::string("Clang ") + __clang_version__;
+#elif defined(__GNUC__)
+    return std::string("GCC ") + __VERSION__;
+#elif defined(_MSC_VER)
+    return "MSVC " + std::to_string(_MSC_FULL_VER);
+#else
+    return "unknown compiler";
+#endif
+}
+
+std::string loadAverage()
+{
+#if JUCE_LINUX
+    const auto text = juce::File("/proc/loadavg").loadFileAsString();
+    const auto fields = juce::StringArray::fromTokens(text, " ", "");
+    if (fields.size() >= 3)
+        return (fields[0] + " " + fields[1] + " " + fields[2]).toStdString();
+#endif
+    return {};
+}
+
+std::string fixed(double value, int decimals)
+{
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(decimals);
+    out << value;
+    return out.str();
+}
+
+std::string duration(double seconds)
+{
+    if (seconds >= 1.0e-3)
+        return fixed(seconds * 1.0e3, 2) + " ms";
+    if (seconds >= 1.0e-6)
+        return fixed(seconds * 1.0e6, 1) + " µs";
+    return fixed(seconds * 1.0e9, 0) + " ns";
+}
+
+double counter(const SummaryReporter::Result& result, const std::string& name)
+{
+    const auto found = result.counters.find(name);
+    return found != result.counters.end() ? found->second : 0.0;
+}
+
+struct Row
+{
+    std::string what, measured, baseline;
+    std::optional<double> ratio;
+    double goal = 0.0;
+};
+
+std::string verdict(const Row& row)
+{
+    if (!row.ratio)
+        return "not run";
+    if (*row.ratio <= row.goal)
+        return "met";
+    return "missed by " + fixed((*row.ratio / row.goal - 1.0) * 100.0, 0) + " %";
+}
+
+Row analysisRow(const SummaryReporter& results, const char* mode)
+{
+    const std::string name = std::string("ana/") + mode + "/8192";
+    Row row;
+    row.goal = 1.5;
+    row.what = std::string("\"ana\" ") + mode + ", FFT 8192, per second of 48 kHz audio";
+
+    const auto analysis = results.find(name);
+    const auto bare = results.find("fft/bare/8192");
+    if (!analysis || !bare)
+        return row;
+
+    const double transforms = counter(*analysis, "transforms");
+    const double frames = counter(*analysis, "frames");
+    const double baseline = transforms * bare->cpuSeconds;
+
+    row.what += " (hop " + fixed(counter(*analysis, "hop"), 0) + ", " + fixed(frames, 1) + " frames)";
+    row.measured = duration(analysis->cpuSeconds) + " CPU";
+    row.baseline = fixed(transforms, 1) + " bare transforms × " + duration(bare->cpuSeconds) + " = " +
+                   duration(baseline);
+    if (baseline > 0.0)
+        row.ratio = analysis->cpuSeconds / baseline;
+    return row;
+}
+
+Row imageRow(const SummaryReporter& results, const char* mode, const char* size)
+{
+    Row row;
+    row.goal = 1.5;
+    row.what = std::string("\"ima\" ") + mode + ", one tick at " + size;
+
+    const auto tick = results.find(std::string("ima/") + mode + "/" + size);
+    const auto copy = results.find(std::string("copy/published/") + size);
+    if (!tick || !copy)
+        return row;
+
+    row.what +=
+        " (" + fixed(counter(*tick, "columns"), 0) + " columns, hop " + fixed(counter(*tick, "hop"), 0) + ")";
+    row.measured = duration(tick->cpuSeconds);
+    row.baseline = "row copy of the published image: " + duration(copy->cpuSeconds);
+    if (copy->cpuSeconds > 0.0)
+        row.ratio = tick->cpuSeconds / copy->cpuSeconds;
+    return row;
+}
+
+Row audioRow(const SummaryReporter& results)
+{
+    Row row;
+    row.goal = 2.0;
+    row.what = "processBlock, 512-sample stereo block, analysis on";
+
+    const auto block = results.find("audio/processBlock/512x2");
+    const auto downmix = results.find("audio/downmixToMono/512x2");
+    if (!block || !downmix)
+        return row;
+
+    row.measured = duration(block->cpuSeconds);
+    row.baseline = "downmixToMono alone: " + duration(downmix->cpuSeconds);
+    if (downmix->cpuSeconds > 0.0)
+        row.ratio = block->cpuSeconds / downmix->cpuSeconds;
+    return row;
+}
+std::string part(const char* label, double seconds)
+{
+    return std::string(label) + " " + duration(seconds);
+}
+
+/** Each path split into the parts measured alone; the rest is what the parts leave over. */
+std::string breakdown(const SummaryReporter& results)
+{
+    std::ostringstream out;
+    const auto bare = results.find("fft/bare/8192");
+    const auto framePush = results.find("part/frameFifoPush/8192");
+
+    for (const char* mode : {"Classic", "Enhanced"})
+    {
+        const auto analysis = results.find(std::string("ana/") + mode + "/8192");
+        if (!analysis || !bare || !framePush || counter(*analysis, "frames") <= 0.0)
+            continue;
+
+        const double frames = counter(*analysis, "frames");
+        const double perFrame = analysis->cpuSeconds / frames;
+        const double transforms = counter(*analysis, "transforms") / frames * bare->cpuSeconds;
+        out << "- \"ana\" " << mode << ", per frame " << duration(perFrame) << ": "
+            << part("transforms", transforms) << ", " << part("frame FIFO push", framePush->cpuSeconds)
+            << ", "
+            << part("the rest (shift, windowing, zeroing, scaling, magnitudes)",
+                    perFrame - transforms - framePush->cpuSeconds)
+            << "\n";
+    }
+
+    for (const char* mode : {"Classic", "Enhanced"})
+    {
+        const auto tick = results.find(std::string("ima/") + mode + "/1818x1000");
+        const auto copy = results.find("copy/published/1818x1000");
+        const auto map = results.find(std::string("part/mapFrameToColumn/") + mode + "/1000");
+        if (!tick || !copy || !map)
+            continue;
+
+        const double mapping = counter(*tick, "columns") * map->cpuSeconds;
+        out << "- \"ima\" " << mode << " at 1818x1000, per tick " << duration(tick->cpuSeconds) << ": "
+            << part("image copy", copy->cpuSeconds) << ", "
+            << part((fixed(counter(*tick, "columns"), 0) + " frames mapped").c_str(), mapping) << ", "
+            << part("the rest (drawing the columns)", tick->cpuSeconds - copy->cpuSeconds - mapping) << "\n";
+    }
+
+    const auto block = results.find("audio/processBlock/512x2");
+    const auto downmix = results.find("audio/downmixToMono/512x2");
+    const auto samplePush = results.find("part/sampleFifoPush/512");
+    if (block && downmix && samplePush)
+        out << "- processBlock " << duration(block->cpuSeconds) << ": "
+            << part("mono mix", downmix->cpuSeconds) << ", "
+            << part("sample FIFO push", samplePush->cpuSeconds) << ", "
+            << part("the rest (parameters, flags, denormal guard)",
+                    block->cpuSeconds - downmix->cpuSeconds - samplePush->cpuSeconds)
+            << "\n";
+
+    const auto text = out.str();
+    return text.empty()
+               ? text
+               : "\nWhere the time goes (parts measured alone; the rest is the difference):\n\n" + text;
+}
+} // namespace
+
+std::string makeSummary(const SummaryReporter& results)
+{
+    std::ostringstream out;
+
+    out << "Machine: " << juce::SystemStats::getCpuModel().toStdString() << ", "
+        << juce::SystemStats::getNumCpus() << " logical cores (" << juce::SystemStats::getNumPhysicalCpus()
+        << " physical); " << compilerName() << "; build type " << KELO_BENCH_BUILD_TYPE << "; "
+        << juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M").toStdString();
+    if (const auto load = loadAverage(); !load.empty())
+        out << "; load average before the run " << load;
+    out << ".\n\n";
+
+    const Row rows[] = {analysisRow(results, "Classic"),
+                        analysisRow(results, "Enhanced"),
+                        imageRow(results, "Classic", "1818x1000"),
+                        imageRow(results, "Enhanced", "1818x1000"),
+                        imageRow(results, "Classic", "3636x2000"),
+                        imageRow(results, "Enhanced", "3636x2000"),
+                        audioRow(results)};
+
+    out << "| measured | time | against | ratio | goal | |\n";
+    out << "|---|---|---|---|---|---|\n";
+    for (const auto& row : rows)
+        out << "| " << row.what << " | " << row.measured << " | " << row.baseline << " | "
+            << (row.ratio ? fixed(*row.ratio, 2) + "x" : std::string("-")) << " | at most "
+            << fixed(row.goal, 1) << "x | " << verdict(row) << " |\n";
+
+    // The same Enhanced second counted as one bare transform per frame instead of three.
+    const auto enhanced = results.find("ana/Enhanced/8192");
+    const auto bare = results.find("fft/bare/8192");
+    if (enhanced && bare && counter(*enhanced, "frames") > 0.0)
+        out << "\nEnhanced against one bare transform per frame: "
+            << fixed(enhanced->cpuSeconds / (counter(*enhanced, "frames") * bare->cpuSeconds), 2) << "x.\n";
+
+    out << breakdown(results);
+    return out.str();
+}
+
+} // namespace kelobench

@@ -1,0 +1,185 @@
+// "ima": one image tick, against a plain copy of the image that tick publishes.
+
+#include "BenchSupport.h"
+#include "engine/DisplayTick.h"
+#include "engine/FFTProcessor.h"
+#include "engine/SpectrogramImageBuilder.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace kelobench
+{
+
+namespace
+{
+using ov::kelo::DisplayTick;
+using ov::kelo::FFTProcessor;
+using ov::kelo::SpectrogramImageBuilder;
+
+constexpr int designWidth = 1818;
+constexpr int designHeight = 1000;
+constexpr int logScale = 1; // the "freqScale" default
+
+struct RenderSize
+{
+    int width, height;
+};
+
+RenderSize renderSize(bool twoX)
+{
+    const int factor = twoX ? 2 : 1;
+    return {designWidth * factor, designHeight * factor};
+}
+
+/** Feeds a manual FFTProcessor from a looped test signal, a given number of frames at a time. */
+class FrameSource
+{
+public:
+    FrameSource(FFTProcessor& processor, int hopSize)
+        : fft(processor), hop(hopSize), signal(makeTestSignal(10 * static_cast<int>(sampleRate), sampleRate))
+    {
+    }
+
+    void produce(int frames)
+    {
+        int remaining = frames * hop;
+        while (remaining > 0)
+        {
+            const int chunk = std::min(remaining, static_cast<int>(signal.size()) - position);
+            fft.pushSamples(signal.data() + position, chunk);
+            position = (position + chunk) % static_cast<int>(signal.size());
+            remaining -= chunk;
+        }
+        fft.runAnalysisPass();
+    }
+
+private:
+    FFTProcessor& fft;
+    const int hop;
+    const std::vector<float> signal;
+    int position = 0;
+};
+
+/** One tick of a 60 Hz display at the default speed, with exactly the frames that tick draws
+    waiting (one frame per column at the view's default hop). The frames are made and the tick is
+    advanced outside the timed part; the timed part is SpectrogramImageBuilder's step: mapping,
+    drawing and publishing. */
+void imageTick(benchmark::State& state, bool enhanced, bool twoX)
+{
+    const auto size = renderSize(twoX);
+    const auto timing = computeViewTiming(sampleRate, defaultSpeed, enhanced, largestFftSize, twoX);
+    const auto columnsPerTick =
+        static_cast<float>((1.0 / displayRefreshHz) / static_cast<double>(timing.secondsPerColumn));
+    const int framesPerTick = static_cast<int>(std::floor(columnsPerTick)) * timing.framesPerColumn;
+
+    FFTProcessor fft(FFTProcessor::ThreadMode::manual);
+    fft.prepareToPlay(sampleRate);
+    fft.setWindowLength(largestFftSize - 1);
+    fft.setFloorDb(floorDb);
+    fft.setEnhanced(enhanced);
+    fft.setHopSize(timing.hop);
+
+    DisplayTick tick;
+    SpectrogramImageBuilder builder(fft, tick, SpectrogramImageBuilder::ThreadMode::manual);
+    builder.setFrequencyScaleType(logScale);
+    builder.setFloorDb(floorDb);
+    builder.setCeilingDb(ceilingDb);
+    builder.setFramesPerColumn(timing.framesPerColumn);
+    builder.setRenderSize(size.width, size.height);
+
+    FrameSource source(fft, timing.hop);
+    const auto step = [&]
+    {
+        source.produce(framesPerTick);
+        tick.advance(columnsPerTick);
+        return builder.runTick();
+    };
+
+    // Sizes the images and pending columns and fills the analysis window before timing, and leaves
+    // no frame over, so that every timed tick finds exactly its own.
+    for (int i = 0; i < 4; ++i)
+        step();
+    ov::kelo::SpectralFrame drained;
+    while (fft.popFrame(drained))
+    {
+    }
+
+    // Static drawing: each tick moves the write position by its columns, wrapping inside its half.
+    const int columns = framesPerTick / timing.framesPerColumn;
+    const auto positionAfterTick = [&](int position)
+    {
+        const int base = position < size.width ? 0 : size.width;
+        return base + (position - base + columns) % size.width;
+    };
+
+    bool drewEveryTick = true;
+    int expectedPosition = builder.getWritePosition();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        drewEveryTick =
+            drewEveryTick && fft.getNumFramesReady() == 0 && builder.getWritePosition() == expectedPosition;
+        expectedPosition = positionAfterTick(builder.getWritePosition());
+        benchmark::DoNotOptimize(builder.getNewestImage()); // the view's paint takes the last one
+        source.produce(framesPerTick);
+        tick.advance(columnsPerTick);
+        state.ResumeTiming();
+
+        builder.runTick();
+    }
+
+    const auto& shown = builder.getNewestImage();
+    if (!drewEveryTick || fft.getNumFramesReady() != 0 || builder.getWritePosition() != expectedPosition ||
+        shown.getWidth() != size.width || shown.getHeight() != size.height)
+        state.SkipWithError("the tick did not draw its frames into an image of the render size");
+
+    state.counters["columns"] = columns;
+    state.counters["hop"] = timing.hop;
+}
+
+/** What one tick must do at the least: copy the published image (render width by height, ARGB)
+    out of the working ring (twice as wide), row by row, as the builder's publish step does. The
+    copy goes into three images in turn, as the three-image exchange does. */
+void publishedImageCopy(benchmark::State& state, bool twoX)
+{
+    const auto size = renderSize(twoX);
+    const juce::Image ring(juce::Image::ARGB, 2 * size.width, size.height, true, juce::SoftwareImageType());
+    std::array<juce::Image, 3> published;
+    for (auto& image : published)
+        image = juce::Image(juce::Image::ARGB, size.width, size.height, true, juce::SoftwareImageType());
+
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        const juce::Image::BitmapData from(ring, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to(published[next], juce::Image::BitmapData::writeOnly);
+        const auto rowBytes = static_cast<size_t>(size.width * from.pixelStride);
+        for (int y = 0; y < size.height; ++y)
+            std::memcpy(to.getLinePointer(y), from.getLinePointer(y), rowBytes);
+        benchmark::ClobberMemory();
+        next = (next + 1) % published.size();
+    }
+}
+} // namespace
+
+void registerImageBenchmarks()
+{
+    for (const bool twoX : {false, true})
+    {
+        const auto size = renderSize(twoX);
+        const auto suffix = "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
+        benchmark::RegisterBenchmark(("ima/Classic" + suffix).c_str(), imageTick, false, twoX)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("ima/Enhanced" + suffix).c_str(), imageTick, true, twoX)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("copy/published" + suffix).c_str(), publishedImageCopy, twoX)
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+} // namespace kelobench
