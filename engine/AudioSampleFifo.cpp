@@ -29,12 +29,16 @@ void AudioSampleFifo::push(const float* samples, int numSamples) noexcept
     const int numToWrite = positions.prepareToWrite(numSamples, index);
     const int capacity = getCapacity();
 
-    for (int i = 0; i < numToWrite; ++i)
-    {
-        ring[static_cast<size_t>(index)].store(samples[i], std::memory_order_relaxed);
-        if (++index == capacity)
-            index = 0;
-    }
+    // Two straight runs (up to the end of the ring, then from its start) instead of a wrap test
+    // per sample: this is the audio thread's hottest loop.
+    const int firstRun = std::min(numToWrite, capacity - index);
+    auto* destination = ring.get() + index;
+    for (int i = 0; i < firstRun; ++i)
+        destination[i].store(samples[i], std::memory_order_relaxed);
+
+    destination = ring.get();
+    for (int i = firstRun; i < numToWrite; ++i)
+        destination[i - firstRun].store(samples[i], std::memory_order_relaxed);
 
     positions.finishedWrite(numToWrite);
 }
