@@ -7,6 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#elif defined(__aarch64__) || defined(_M_ARM64)
+#include <arm_neon.h>
+#endif
+
 namespace ov::kelo
 {
 
@@ -23,6 +29,9 @@ constexpr float kaiserBeta = 5.0f;
 
 // "Other" window types: Gaussian, with the numerically computed derivative.
 constexpr int otherWindowType = 9;
+
+// Room for many hops of history, so the window is moved back to the front only now and then.
+constexpr int analysisBufferSize = 4 * FFTProcessor::maxFftSize;
 
 int clampWindowLength(int length) noexcept
 {
@@ -41,16 +50,45 @@ size_t toIndex(int i) noexcept
 {
     return static_cast<size_t>(i);
 }
+
+// |x| of numBins interleaved complex values, four at a time where the platform allows.
+void computeMagnitudes(const float* interleaved, float* magnitudes, int numBins) noexcept
+{
+    int k = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    for (; k + 4 <= numBins; k += 4)
+    {
+        const __m128 a = _mm_loadu_ps(interleaved + 2 * k);
+        const __m128 b = _mm_loadu_ps(interleaved + 2 * k + 4);
+        const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_storeu_ps(magnitudes + k, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))));
+    }
+#elif defined(__aarch64__) || defined(_M_ARM64)
+    for (; k + 4 <= numBins; k += 4)
+    {
+        const float32x4x2_t x = vld2q_f32(interleaved + 2 * k);
+        vst1q_f32(magnitudes + k,
+                  vsqrtq_f32(vaddq_f32(vmulq_f32(x.val[0], x.val[0]), vmulq_f32(x.val[1], x.val[1]))));
+    }
+#endif
+    for (; k < numBins; ++k)
+    {
+        const float re = interleaved[2 * k];
+        const float im = interleaved[2 * k + 1];
+        magnitudes[k] = std::sqrt(re * re + im * im);
+    }
+}
 } // namespace
 
 //==============================================================================
 FFTProcessor::FFTProcessor(ThreadMode mode)
     : juce::Thread("ana"), threadMode(mode), pendingSettings(pack(Settings{})),
-      analysisBuffer(toIndex(2 * maxFftSize)), incomingSamples(toIndex(maxFftSize)),
-      workBuffer(toIndex(2 * maxFftSize)), window(toIndex(maxWindowLength)),
+      analysisBuffer(toIndex(analysisBufferSize)), incomingSamples(toIndex(maxFftSize)),
+      magnitudes(toIndex(SpectralFrame::maxBins)), workW(toIndex(maxFftSize + 2)),
+      workD(toIndex(maxFftSize + 2)), workT(toIndex(maxFftSize + 2)), window(toIndex(maxWindowLength)),
       derivativeWindow(toIndex(maxWindowLength)), timeWeightedWindow(toIndex(maxWindowLength)),
-      spectrumW(toIndex(SpectralFrame::maxBins)), spectrumD(toIndex(SpectralFrame::maxBins)),
-      spectrumT(toIndex(SpectralFrame::maxBins)), inputFifo(inputFifoSize), frameFifo(frameFifoSize)
+      inputFifo(inputFifoSize), frameFifo(frameFifoSize)
 {
     // Every transform size is planned now, so a size change never allocates on "ana".
     for (int order = orderOf(minWindowLength); order <= orderOf(maxFftSize); ++order)
@@ -207,11 +245,11 @@ void FFTProcessor::processPendingSamples()
         // Read once, so that the frame's magnitudes and offsets belong to the same mode.
         const bool withOffsets = enhanced.load();
 
-        performWindowedFFT(window.data(), spectrumW.data());
+        performWindowedFFT(window.data(), workW.data());
         if (withOffsets)
         {
-            performWindowedFFT(derivativeWindow.data(), spectrumD.data());
-            performWindowedFFT(timeWeightedWindow.data(), spectrumT.data());
+            performWindowedFFT(derivativeWindow.data(), workD.data());
+            performWindowedFFT(timeWeightedWindow.data(), workT.data());
         }
 
         fillFrame(withOffsets, hop);
@@ -234,9 +272,12 @@ void FFTProcessor::applyPendingSettings()
     currentSettings = pending;
     buildWindows();
 
-    // Samples beyond the old window are not part of the stream any more.
-    std::fill(analysisBuffer.begin() + std::clamp(previousLength, 0, maxWindowLength), analysisBuffer.end(),
-              0.0f);
+    // The old window goes to the front; samples beyond it are not part of the stream any more.
+    const int keptLength = std::clamp(previousLength, 0, maxWindowLength);
+    float* buffer = analysisBuffer.data();
+    std::copy(buffer + analysisStart, buffer + analysisStart + keptLength, buffer);
+    analysisStart = 0;
+    std::fill(buffer + keptLength, buffer + analysisBufferSize, 0.0f);
 
     fftSize.store(size);
     appliedWindowLength.store(pending.windowLength);
@@ -281,6 +322,12 @@ void FFTProcessor::buildWindows()
     const int half = length / 2;
     for (int i = 0; i < length; ++i)
         timeWeightedWindow[toIndex(i)] = static_cast<float>(i - half) * w[i];
+
+    // The transform's 2 / P is a power of two, so folding it in here changes no result.
+    const float scale = 2.0f / static_cast<float>(transformSize);
+    for (auto* table : {w, d, timeWeightedWindow.data()})
+        for (int i = 0; i < length; ++i)
+            table[i] *= scale;
 }
 
 void FFTProcessor::computeWindowDerivative(const float* w, float* d, int size) noexcept
@@ -318,32 +365,39 @@ bool FFTProcessor::takeHop(int length, int hop) noexcept
         return false;
 
     float* buffer = analysisBuffer.data();
+    int start = 0;
     if (keep > 0)
-        std::copy(buffer + hop, buffer + hop + keep, buffer);
-    std::copy(incomingSamples.begin(), incomingSamples.begin() + numToStore, buffer + keep);
-    std::fill(buffer + length, buffer + transformSize, 0.0f);
+    {
+        start = analysisStart + hop;
+        if (start + length > analysisBufferSize)
+        {
+            std::copy(buffer + start, buffer + start + keep, buffer);
+            start = 0;
+        }
+    }
+    std::copy(incomingSamples.begin(), incomingSamples.begin() + numToStore, buffer + start + keep);
+    analysisStart = start;
     return true;
 }
 
-void FFTProcessor::performWindowedFFT(const float* windowToUse, std::complex<float>* spectrum) noexcept
+void FFTProcessor::performWindowedFFT(const float* windowToUse, float* work) noexcept
 {
     const int length = currentSettings.windowLength;
-    float* work = workBuffer.data();
+    const float* samples = analysisBuffer.data() + analysisStart;
 
     for (int i = 0; i < length; ++i)
-        work[i] = analysisBuffer[toIndex(i)] * windowToUse[i];
-    std::fill(work + length, work + 2 * transformSize, 0.0f);
+        work[i] = samples[i] * windowToUse[i];
+    // The real transform reads P values; it writes P + 2.
+    std::fill(work + length, work + transformSize, 0.0f);
 
     fft->performRealOnlyForwardTransform(work, true);
 
-    const float edgeScale = 1.0f / static_cast<float>(transformSize);
-    const float scale = 2.0f / static_cast<float>(transformSize);
+    // The window carries 2 / P; DC and Nyquist take 1 / P. Their imaginary parts are 0.
     const int last = numBins - 1;
-
-    spectrum[0] = {work[0] * edgeScale, work[1]};
-    for (int k = 1; k < last; ++k)
-        spectrum[k] = {work[2 * k] * scale, work[2 * k + 1] * scale};
-    spectrum[last] = {work[2 * last] * edgeScale, work[2 * last + 1]};
+    work[0] *= 0.5f;
+    work[1] *= 0.5f;
+    work[2 * last] *= 0.5f;
+    work[2 * last + 1] *= 0.5f;
 }
 
 void FFTProcessor::fillFrame(bool withOffsets, int hop) noexcept
@@ -359,28 +413,105 @@ void FFTProcessor::fillFrame(bool withOffsets, int hop) noexcept
     currentFrame.setFormat(format);
 
     const float threshold = floorThreshold.load();
-    const float hzPerRadian = static_cast<float>(format.sampleRate) * minusOneOverTwoPi;
+    const float* x = workW.data();
+    float* m = magnitudes.data();
+    SpectralBin* bins = currentFrame.data();
+    computeMagnitudes(x, m, numBins);
 
-    for (int k = 0; k < numBins; ++k)
+    if (!withOffsets)
     {
-        const auto x = spectrumW[toIndex(k)];
-        const float magnitude = std::sqrt(x.real() * x.real() + x.imag() * x.imag());
-        auto& bin = currentFrame[k];
-        bin = SpectralBin{};
-
-        if (!(magnitude > threshold))
-            continue;
-
-        bin.magnitude = magnitude;
-
-        if (withOffsets && magnitude >= minimumReassignedMagnitude)
+        int k = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        // Four bins (twelve floats) per step: magnitude, 0, 0 each.
+        static_assert(sizeof(SpectralBin) == 3 * sizeof(float));
+        auto* out = reinterpret_cast<float*>(bins);
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 floor = _mm_set1_ps(threshold);
+        for (; k + 4 <= numBins; k += 4)
         {
-            const float r = 1.0f / (magnitude * magnitude);
-            const auto t = spectrumT[toIndex(k)];
-            const auto d = spectrumD[toIndex(k)];
-            bin.timeOffset = std::fma(t.real(), x.real(), x.imag() * t.imag()) * r;
-            bin.frequencyOffset = (std::fma(d.imag(), x.real(), -(x.imag() * d.real())) * r) * hzPerRadian;
+            const __m128 values = _mm_loadu_ps(m + k);
+            const __m128 kept = _mm_and_ps(_mm_cmpgt_ps(values, floor), values);
+            const __m128 low = _mm_unpacklo_ps(kept, zero);  // m0 0 m1 0
+            const __m128 high = _mm_unpackhi_ps(kept, zero); // m2 0 m3 0
+            _mm_storeu_ps(out + 3 * k, _mm_shuffle_ps(low, low, _MM_SHUFFLE(2, 1, 1, 0)));
+            _mm_storeu_ps(out + 3 * k + 4, _mm_shuffle_ps(zero, high, _MM_SHUFFLE(1, 0, 0, 0)));
+            _mm_storeu_ps(out + 3 * k + 8, _mm_shuffle_ps(high, zero, _MM_SHUFFLE(0, 0, 2, 1)));
         }
+#endif
+        for (; k < numBins; ++k)
+            bins[k] = {m[k] > threshold ? m[k] : 0.0f, 0.0f, 0.0f};
+        return;
+    }
+
+    const float hzPerRadian = static_cast<float>(format.sampleRate) * minusOneOverTwoPi;
+    const float* d = workD.data();
+    const float* t = workT.data();
+
+    int k = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    {
+        // The scalar loop below, four bins at a time, with masks in place of its branches.
+        auto* out = reinterpret_cast<float*>(bins);
+        const __m128 floor = _mm_set1_ps(threshold);
+        const __m128 smallest = _mm_set1_ps(minimumReassignedMagnitude);
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 hz = _mm_set1_ps(hzPerRadian);
+        const auto realParts = [](const float* p)
+        { return _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(2, 0, 2, 0)); };
+        const auto imagParts = [](const float* p)
+        { return _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(3, 1, 3, 1)); };
+
+        for (; k + 4 <= numBins; k += 4)
+        {
+            const __m128 mag = _mm_loadu_ps(m + k);
+            const __m128 kept = _mm_cmpgt_ps(mag, floor);
+            const __m128 reassigned = _mm_and_ps(kept, _mm_cmpge_ps(mag, smallest));
+            const __m128 r = _mm_div_ps(one, _mm_mul_ps(mag, mag));
+            const __m128 xRe = realParts(x + 2 * k), xIm = imagParts(x + 2 * k);
+            const __m128 dRe = realParts(d + 2 * k), dIm = imagParts(d + 2 * k);
+            const __m128 tRe = realParts(t + 2 * k), tIm = imagParts(t + 2 * k);
+
+            const __m128 mo = _mm_and_ps(kept, mag);
+            const __m128 to =
+                _mm_and_ps(reassigned, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(tRe, xRe), _mm_mul_ps(xIm, tIm)), r));
+            const __m128 fo = _mm_and_ps(
+                reassigned,
+                _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(dIm, xRe), _mm_mul_ps(xIm, dRe)), r), hz));
+
+            // m t f per bin: (m0 t0 f0 m1) (t1 f1 m2 t2) (f2 m3 t3 f3).
+            const __m128 mtLow = _mm_unpacklo_ps(mo, to);                        // m0 t0 m1 t1
+            const __m128 mtHigh = _mm_unpackhi_ps(mo, to);                       // m2 t2 m3 t3
+            const __m128 tfLow = _mm_unpacklo_ps(to, fo);                        // t0 f0 t1 f1
+            const __m128 tfHigh = _mm_unpackhi_ps(to, fo);                       // t2 f2 t3 f3
+            const __m128 fm01 = _mm_shuffle_ps(fo, mo, _MM_SHUFFLE(1, 1, 0, 0)); // f0 f0 m1 m1
+            const __m128 fm23 = _mm_shuffle_ps(fo, mo, _MM_SHUFFLE(3, 3, 2, 2)); // f2 f2 m3 m3
+            _mm_storeu_ps(out + 3 * k, _mm_shuffle_ps(mtLow, fm01, _MM_SHUFFLE(2, 0, 1, 0)));
+            _mm_storeu_ps(out + 3 * k + 4, _mm_shuffle_ps(tfLow, mtHigh, _MM_SHUFFLE(1, 0, 3, 2)));
+            _mm_storeu_ps(out + 3 * k + 8, _mm_shuffle_ps(fm23, tfHigh, _MM_SHUFFLE(3, 2, 2, 0)));
+        }
+    }
+#endif
+    for (; k < numBins; ++k)
+    {
+        const float magnitude = m[k];
+        SpectralBin bin;
+
+        if (magnitude > threshold)
+        {
+            bin.magnitude = magnitude;
+
+            if (magnitude >= minimumReassignedMagnitude)
+            {
+                const float r = 1.0f / (magnitude * magnitude);
+                const float xRe = x[2 * k], xIm = x[2 * k + 1];
+                const float dRe = d[2 * k], dIm = d[2 * k + 1];
+                const float tRe = t[2 * k], tIm = t[2 * k + 1];
+                bin.timeOffset = (tRe * xRe + xIm * tIm) * r;
+                bin.frequencyOffset = ((dIm * xRe - xIm * dRe) * r) * hzPerRadian;
+            }
+        }
+
+        bins[k] = bin;
     }
 }
 

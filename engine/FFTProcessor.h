@@ -9,7 +9,6 @@
 
 #include <array>
 #include <atomic>
-#include <complex>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -132,7 +131,7 @@ private:
     void applyPendingSettings();
     void buildWindows();
     bool takeHop(int length, int hop) noexcept;
-    void performWindowedFFT(const float* windowToUse, std::complex<float>* spectrum) noexcept;
+    void performWindowedFFT(const float* windowToUse, float* work) noexcept;
     void fillFrame(bool withOffsets, int hop) noexcept;
 
     static std::uint32_t pack(const Settings& settings) noexcept;
@@ -155,9 +154,14 @@ private:
     int transformSize = 0; // padded transform size P
     int numBins = 0;
     SpectralFrame currentFrame;
-    std::vector<float> analysisBuffer, incomingSamples, workBuffer;
+    // The current window is analysisBuffer[analysisStart, analysisStart + L): a hop moves the start
+    // on, and only when the end of the buffer is reached is the window moved back to the front.
+    std::vector<float> analysisBuffer, incomingSamples, magnitudes;
+    int analysisStart = 0;
+    // Interleaved real and imaginary parts of each transform, bins 0 to P / 2.
+    std::vector<float> workW, workD, workT;
+    // Each window times 2 / P, the scale of every bin but DC and Nyquist.
     std::vector<float> window, derivativeWindow, timeWeightedWindow;
-    std::vector<std::complex<float>> spectrumW, spectrumD, spectrumT;
     std::array<std::unique_ptr<juce::dsp::FFT>, 14> transforms; // by order, made up front
     juce::dsp::FFT* fft = nullptr;
 

@@ -142,9 +142,10 @@ FrequencyScale::AxisParameters FrequencyScale::computeAxisParameters(float minHz
 
 void FrequencyScale::publish(const AxisParameters& p) noexcept
 {
-    constexpr auto r = std::memory_order_relaxed;
-    sequence.fetch_add(1, r);
-    std::atomic_thread_fence(std::memory_order_release);
+    // A sequence lock without fences (which ThreadSanitizer cannot follow): every field is a release
+    // store, so a reader that sees a new field value also sees the odd count stored before it.
+    constexpr auto r = std::memory_order_release;
+    sequence.fetch_add(1, std::memory_order_relaxed);
     shared.minHz.store(p.minHz, r);
     shared.maxHz.store(p.maxHz, r);
     shared.linearBelow50.store(p.linearBelow50, r);
@@ -163,7 +164,8 @@ void FrequencyScale::publish(const AxisParameters& p) noexcept
 
 FrequencyScale::AxisParameters FrequencyScale::readAxisParameters() const noexcept
 {
-    constexpr auto r = std::memory_order_relaxed;
+    // Acquire loads keep the second count read after every field.
+    constexpr auto r = std::memory_order_acquire;
     for (;;)
     {
         const auto before = sequence.load(std::memory_order_acquire);
@@ -181,8 +183,7 @@ FrequencyScale::AxisParameters FrequencyScale::readAxisParameters() const noexce
         p.barkMax = shared.barkMax.load(r);
         p.erbMin = shared.erbMin.load(r);
         p.erbMax = shared.erbMax.load(r);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if ((before & 1u) == 0 && sequence.load(r) == before)
+        if ((before & 1u) == 0 && sequence.load(std::memory_order_relaxed) == before)
             return p;
     }
 }

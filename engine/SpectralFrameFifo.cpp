@@ -1,6 +1,8 @@
 #include "engine/SpectralFrameFifo.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace ov::kelo
 {
@@ -8,11 +10,11 @@ namespace ov::kelo
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
-}
 
-SpectralFrameFifo::Slot::Slot()
-    : values(
-          std::make_unique<std::atomic<float>[]>(static_cast<size_t>(SpectralFrame::maxBins * valuesPerBin)))
+static_assert(std::is_trivially_copyable_v<SpectralBin>);
+} // namespace
+
+SpectralFrameFifo::Slot::Slot() : words(std::make_unique<std::atomic<Word>[]>(static_cast<size_t>(maxWords)))
 {
 }
 
@@ -33,13 +35,23 @@ void SpectralFrameFifo::store(Slot& slot, const SpectralFrame& frame) noexcept
     slot.sampleRate.store(format.sampleRate, relaxed);
     slot.enhanced.store(format.enhanced, relaxed);
 
-    auto* values = slot.values.get();
-    for (const auto& bin : frame)
+    const auto* bytes = reinterpret_cast<const unsigned char*>(frame.data());
+    const auto numBytes = static_cast<size_t>(frame.size()) * sizeof(SpectralBin);
+    const size_t numWhole = numBytes / sizeof(Word);
+    auto* words = slot.words.get();
+
+    for (size_t i = 0; i < numWhole; ++i)
     {
-        values[0].store(bin.magnitude, relaxed);
-        values[1].store(bin.timeOffset, relaxed);
-        values[2].store(bin.frequencyOffset, relaxed);
-        values += valuesPerBin;
+        Word word;
+        std::memcpy(&word, bytes + i * sizeof(Word), sizeof(Word));
+        words[i].store(word, relaxed);
+    }
+
+    if (const size_t rest = numBytes - numWhole * sizeof(Word); rest > 0)
+    {
+        Word word = 0;
+        std::memcpy(&word, bytes + numWhole * sizeof(Word), rest);
+        words[numWhole].store(word, relaxed);
     }
 }
 
@@ -56,13 +68,21 @@ void SpectralFrameFifo::load(const Slot& slot, SpectralFrame& out) noexcept
     // resize clamps, so even a copy torn by a concurrent drop stays inside the slot.
     out.resize(slot.numBins.load(relaxed));
 
-    const auto* values = slot.values.get();
-    for (auto& bin : out)
+    auto* bytes = reinterpret_cast<unsigned char*>(out.data());
+    const auto numBytes = static_cast<size_t>(out.size()) * sizeof(SpectralBin);
+    const size_t numWhole = numBytes / sizeof(Word);
+    const auto* words = slot.words.get();
+
+    for (size_t i = 0; i < numWhole; ++i)
     {
-        bin.magnitude = values[0].load(relaxed);
-        bin.timeOffset = values[1].load(relaxed);
-        bin.frequencyOffset = values[2].load(relaxed);
-        values += valuesPerBin;
+        const Word word = words[i].load(relaxed);
+        std::memcpy(bytes + i * sizeof(Word), &word, sizeof(Word));
+    }
+
+    if (const size_t rest = numBytes - numWhole * sizeof(Word); rest > 0)
+    {
+        const Word word = words[numWhole].load(relaxed);
+        std::memcpy(bytes + numWhole * sizeof(Word), &word, rest);
     }
 }
 

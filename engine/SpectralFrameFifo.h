@@ -4,6 +4,7 @@
 #include "engine/SpectralFrame.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,12 @@ public:
     void reset() noexcept { positions.reset(); }
 
 private:
-    static constexpr int valuesPerBin = 3;
+    // The bins' bytes go through the slot eight at a time: every access stays atomic, so a copy
+    // racing a drop is well defined, with half the stores of one atomic per float.
+    using Word = std::uint64_t;
+    static constexpr int bytesPerWord = static_cast<int>(sizeof(Word));
+    static constexpr int maxWords =
+        (SpectralFrame::maxBins * static_cast<int>(sizeof(SpectralBin)) + bytesPerWord - 1) / bytesPerWord;
 
     struct Slot
     {
@@ -49,7 +55,7 @@ private:
         std::atomic<int> hopSize{0};
         std::atomic<double> sampleRate{0.0};
         std::atomic<bool> enhanced{false};
-        std::unique_ptr<std::atomic<float>[]> values; // magnitude, time offset, frequency offset per bin
+        std::unique_ptr<std::atomic<Word>[]> words; // the bins' bytes, in order
     };
 
     void store(Slot& slot, const SpectralFrame& frame) noexcept;
@@ -59,6 +65,7 @@ private:
     std::vector<std::unique_ptr<Slot>> slots;
 
     static_assert(std::atomic<double>::is_always_lock_free);
+    static_assert(std::atomic<Word>::is_always_lock_free);
 };
 
 } // namespace ov::kelo
