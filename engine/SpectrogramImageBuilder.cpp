@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ov::kelo
 {
@@ -338,6 +339,8 @@ void SpectrogramImageBuilder::prepareColumns(int height)
     mergeColumn.assign(toIndex(height), 0.0f);
     scratchColumn.assign(toIndex(height), 0.0f);
     rowEdgeHz.assign(toIndex(height) + 1, 0.0f);
+    classicRows.assign(toIndex(height), ClassicRow{});
+    classicRowsValid = false;
 
     // A half-merged column of the old height cannot be finished at the new one.
     mergedFrameCount = 0;
@@ -477,21 +480,6 @@ float SpectrogramImageBuilder::levelFromDb(float dB, float floor, float ceiling)
     return std::min(level, 1.0f);
 }
 
-float SpectrogramImageBuilder::classicBinLevel(const SpectralFrame& f, float x, int lastBin) noexcept
-{
-    const auto magnitudeAt = [&f](int k) { return k >= 0 && k < f.size() ? f[k].magnitude : 0.0f; };
-
-    const int i0 = static_cast<int>(std::floor(x));
-    const int i1 = std::min(i0 + 1, lastBin);
-    const float m1 = magnitudeAt(i1);
-    if (i0 == 0)
-        return m1; // DC says nothing about the lowest rows
-
-    const float m0 = magnitudeAt(i0);
-    const float s = (1.0f - std::cos(pi * (x - static_cast<float>(i0)))) * 0.5f;
-    return (1.0f - s) * m0 + s * m1;
-}
-
 void SpectrogramImageBuilder::setFrequencyScaleType(int type) noexcept
 {
     if (juce::Thread::getCurrentThreadId() == ownerThread)
@@ -563,10 +551,26 @@ void SpectrogramImageBuilder::mapEnhanced(const SpectralFrame& f, int height, fl
     const double hzPerBin = format.sampleRate / static_cast<double>(format.fftSize);
     const auto rowScale = static_cast<float>(height - 1);
 
+    // Magnitudes whose level is certainly 0 are skipped before their log10. The limits sit a hair
+    // (under 0.001 dB) beyond the floor, far more than the rounding of the dB value, so a bin near
+    // the floor still goes through the exact test below.
+    double lowLimit = static_cast<double>(minimumEnhancedMagnitude);
+    double highLimit = std::numeric_limits<double>::infinity();
+    if (std::isfinite(floor) && std::isfinite(ceiling) && floor >= minimumDb)
+    {
+        const double floorMagnitude = std::pow(10.0, static_cast<double>(floor) / 20.0);
+        if (ceiling - floor >= 0.0f)
+            lowLimit = std::max(lowLimit, floorMagnitude * (1.0 - 1.0e-4)); // level > 0 needs dB > floor
+        else
+            highLimit = floorMagnitude * (1.0 + 1.0e-4); // inverted: level > 0 needs dB < floor
+    }
+
     for (int k = 1; k < f.size(); ++k)
     {
         const auto& bin = f[k];
         if (!(bin.magnitude > minimumEnhancedMagnitude))
+            continue;
+        if (const auto m = static_cast<double>(bin.magnitude); !(m > lowLimit) || m >= highLimit)
             continue;
 
         const float t = bin.timeOffset;
@@ -598,15 +602,34 @@ void SpectrogramImageBuilder::mapEnhanced(const SpectralFrame& f, int height, fl
                       juce::roundToInt(rowScale * (1.0f - frequencyScale.frequencyToProportion(frequency))))
                 : 0;
 
-        float& entry = pendingColumn(static_cast<int>(sub))[row];
+        // pendingColumn without its division: sub < pendingCount.
+        int physical = pendingHead + static_cast<int>(sub);
+        if (physical >= pendingCount)
+            physical -= pendingCount;
+        float& entry = pendingStorage[toIndex(physical) * toIndex(pendingHeight) + toIndex(row)];
         entry = std::max(entry, level);
     }
 }
 
-void SpectrogramImageBuilder::mapClassic(const SpectralFrame& f, float* column, int height, float binWidth,
-                                         float lowHz, float highHz, float floor, float ceiling) noexcept
+void SpectrogramImageBuilder::updateClassicRows(int height, float binWidth, float lowHz, float highHz,
+                                                int lastBin, int frameSize)
 {
-    const int lastBin = std::min(f.size() - 1, f.getFormat().fftSize / 2);
+    ClassicRowsKey key;
+    key.scaleMin = frequencyScale.getMinFrequency();
+    key.scaleMax = frequencyScale.getMaxFrequency();
+    key.lowHz = lowHz;
+    key.highHz = highHz;
+    key.binWidth = binWidth;
+    key.scaleType = frequencyScale.getScaleType();
+    key.height = height;
+    key.lastBin = lastBin;
+    key.frameSize = frameSize;
+
+    if (classicRowsValid && key == classicRowsKey && static_cast<int>(classicRows.size()) == height)
+        return;
+
+    rowEdgeHz.resize(toIndex(height) + 1);
+    classicRows.resize(toIndex(height));
 
     // Row r spans the boundaries r and r + 1; boundary j sits at position j - 0.5 (kept inside the
     // image). A single row spans the whole range rather than dividing by zero.
@@ -634,12 +657,36 @@ void SpectrogramImageBuilder::mapClassic(const SpectralFrame& f, float* column, 
         const float hi = std::max(fa, fb);
 
         const float x = lo / binWidth;
-        float v = classicBinLevel(f, x, lastBin);
+        auto& row = classicRows[toIndex(r)];
+        row.i0 = static_cast<int>(std::floor(x));
+        row.i1 = std::min(row.i0 + 1, lastBin);
+        row.s = (1.0f - std::cos(pi * (x - static_cast<float>(row.i0)))) * 0.5f;
+        row.first = juce::jlimit(0, lastBin, static_cast<int>(std::ceil(x)));
+        row.end = std::max(row.first, juce::jlimit(0, lastBin, static_cast<int>(std::floor(hi / binWidth))));
+    }
 
-        const int first = juce::jlimit(0, lastBin, static_cast<int>(std::ceil(x)));
-        const int end =
-            std::max(first, juce::jlimit(0, lastBin, static_cast<int>(std::floor(hi / binWidth))));
-        for (int k = first; k < end; ++k)
+    classicRowsKey = key;
+    classicRowsValid = true;
+}
+
+void SpectrogramImageBuilder::mapClassic(const SpectralFrame& f, float* column, int height, float binWidth,
+                                         float lowHz, float highHz, float floor, float ceiling)
+{
+    const int size = f.size();
+    const int lastBin = std::min(size - 1, f.getFormat().fftSize / 2);
+    updateClassicRows(height, binWidth, lowHz, highHz, lastBin, size);
+
+    const auto magnitudeAt = [&f, size](int k) { return k >= 0 && k < size ? f[k].magnitude : 0.0f; };
+
+    for (int r = 0; r < height; ++r)
+    {
+        const auto& row = classicRows[toIndex(r)];
+
+        // DC says nothing about the lowest rows.
+        const float m1 = magnitudeAt(row.i1);
+        float v = row.i0 == 0 ? m1 : (1.0f - row.s) * magnitudeAt(row.i0) + row.s * m1;
+
+        for (int k = row.first; k < row.end; ++k)
             v = std::max(v, f[k].magnitude);
 
         const float dB = v > 0.0f ? std::max(20.0f * std::log10(v), minimumDb) : minimumDb;
@@ -652,6 +699,7 @@ void SpectrogramImageBuilder::drawColumns(int count)
 {
     if (!workingImage.isValid() || count <= 0)
         return;
+    count = std::min(count, maxColumnsPerBatch);
 
     const auto map = std::atomic_load(&colourMap);
     const auto& table = map->getLookupTable();
@@ -670,24 +718,6 @@ void SpectrogramImageBuilder::drawColumns(int count)
     const int p = writePosition;
     const int base = p < half ? 0 : half;
 
-    {
-        juce::Image::BitmapData data(workingImage, juce::Image::BitmapData::writeOnly);
-        for (int i = 0; i < count; ++i)
-        {
-            const auto& column = batchColumns[toIndex(i)];
-            if (static_cast<int>(column.size()) != height)
-                continue; // still takes its place
-
-            const int x = scroll ? (p + i) % width : base + (p - base + i) % half;
-            juce::uint8* pixel = data.getPixelPointer(x, 0);
-            for (int y = 0; y < height; ++y, pixel += data.lineStride)
-            {
-                const int entry = ColourMap::getEntryForLevel(column[toIndex(y)]);
-                storePixel(pixel, entry < 0 ? silent : palette[toIndex(entry)]);
-            }
-        }
-    }
-
     const int next = scroll ? (p + count) % width : base + (p - base + count) % half;
     setWritePosition(next);
 
@@ -698,20 +728,43 @@ void SpectrogramImageBuilder::drawColumns(int count)
         ImageColumnScaler::fill(back, juce::Colour(backgroundColour));
     }
 
+    // Columns of the wrong height still take their place but are not drawn.
+    std::array<int, maxColumnsPerBatch> columnX{};
+    std::array<const float*, maxColumnsPerBatch> columnLevels{};
+    int drawn = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& column = batchColumns[toIndex(i)];
+        if (static_cast<int>(column.size()) != height)
+            continue;
+        columnX[toIndex(drawn)] = scroll ? (p + i) % width : base + (p - base + i) % half;
+        columnLevels[toIndex(drawn)] = column.data();
+        ++drawn;
+    }
+
     // Scroll: the newest half of the ring, newest column at the right edge. Static: the whole half
-    // being drawn, in place.
+    // being drawn, in place. Row by row, each row's new pixels and its copy into the published
+    // image stay in cache (drawing column by column would touch a new row for every pixel).
     const int x0 = scroll ? (next - half + width) % width : base;
     const int firstPiece = std::min(half, width - x0);
     {
-        const juce::Image::BitmapData from(workingImage, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData data(workingImage, juce::Image::BitmapData::readWrite);
         juce::Image::BitmapData to(back, juce::Image::BitmapData::writeOnly);
-        const auto firstBytes = toIndex(firstPiece * from.pixelStride);
-        const auto secondBytes = toIndex((half - firstPiece) * from.pixelStride);
+        const auto firstBytes = toIndex(firstPiece * data.pixelStride);
+        const auto secondBytes = toIndex((half - firstPiece) * data.pixelStride);
         for (int y = 0; y < height; ++y)
         {
-            std::memcpy(to.getLinePointer(y), from.getPixelPointer(x0, y), firstBytes);
+            juce::uint8* line = data.getLinePointer(y);
+            for (int i = 0; i < drawn; ++i)
+            {
+                const int entry = ColourMap::getEntryForLevel(columnLevels[toIndex(i)][y]);
+                storePixel(line + columnX[toIndex(i)] * data.pixelStride,
+                           entry < 0 ? silent : palette[toIndex(entry)]);
+            }
+
+            std::memcpy(to.getLinePointer(y), line + x0 * data.pixelStride, firstBytes);
             if (secondBytes > 0)
-                std::memcpy(to.getPixelPointer(firstPiece, y), from.getLinePointer(y), secondBytes);
+                std::memcpy(to.getPixelPointer(firstPiece, y), line, secondBytes);
         }
     }
 

@@ -153,7 +153,7 @@ private:
     void applyScrollModeChange();
     void prepareColumns(int height);
     void mapClassic(const SpectralFrame& frame, float* column, int height, float binWidth, float lowHz,
-                    float highHz, float floor, float ceiling) noexcept;
+                    float highHz, float floor, float ceiling);
     void mapEnhanced(const SpectralFrame& frame, int height, float binWidth, float lowHz, float highHz,
                      float floor, float ceiling) noexcept;
     void shiftPendingColumns() noexcept;
@@ -166,8 +166,9 @@ private:
     void setWritePosition(int position) noexcept;
     bool shouldStop() const noexcept;
 
+    void updateClassicRows(int height, float binWidth, float lowHz, float highHz, int lastBin, int frameSize);
+
     static float levelFromDb(float dB, float floor, float ceiling) noexcept;
-    static float classicBinLevel(const SpectralFrame& frame, float x, int lastBin) noexcept;
 
     const ThreadMode threadMode;
     const juce::Thread::ThreadID ownerThread = juce::Thread::getCurrentThreadId();
@@ -201,6 +202,29 @@ private:
     int batchCount = 0;
     Column mergeColumn, scratchColumn;
     std::vector<float> rowEdgeHz; // classic mode: frequency at each row boundary
+
+    // Classic mode: what each row reads from a frame, which depends only on the axis and format, so
+    // it is worked out once per change rather than once per frame.
+    struct ClassicRow
+    {
+        int i0 = 0, i1 = 0;     // bins interpolated at the row's low edge
+        float s = 0.0f;         // weight of i1
+        int first = 0, end = 0; // bins wholly inside the row
+    };
+    struct ClassicRowsKey
+    {
+        float scaleMin = 0.0f, scaleMax = 0.0f, lowHz = 0.0f, highHz = 0.0f, binWidth = 0.0f;
+        int scaleType = -1, height = -1, lastBin = -1, frameSize = -1;
+        bool operator==(const ClassicRowsKey& o) const noexcept
+        {
+            return scaleMin == o.scaleMin && scaleMax == o.scaleMax && lowHz == o.lowHz &&
+                   highHz == o.highHz && binWidth == o.binWidth && scaleType == o.scaleType &&
+                   height == o.height && lastBin == o.lastBin && frameSize == o.frameSize;
+        }
+    };
+    std::vector<ClassicRow> classicRows;
+    ClassicRowsKey classicRowsKey;
+    bool classicRowsValid = false;
     double columnAccumulator = 0.0;
 
     std::shared_ptr<const ColourMap> colourMap;
