@@ -88,9 +88,9 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     prepareToPlayInternal(sampleRate, maximumExpectedSamplesPerBlock);
 
     const auto outputs = juce::jmax(1, getTotalNumOutputChannels());
-    const juce::dsp::ProcessSpec spec{sampleRate, (juce::uint32)juce::jmax(1, maximumExpectedSamplesPerBlock),
-                                      (juce::uint32)outputs};
-    const int delay = juce::jmax(0, getBypassDelaySamples(spec));
+    const juce::dsp::ProcessSpec processSpec{
+        sampleRate, (juce::uint32)juce::jmax(1, maximumExpectedSamplesPerBlock), (juce::uint32)outputs};
+    const int delay = juce::jmax(0, getBypassDelaySamples(processSpec));
 
     if (bypassDelayLine == nullptr || delay > bypassDelayCapacity)
     {
@@ -100,7 +100,7 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
                 delay);
     }
 
-    bypassDelayLine->prepare(spec);
+    bypassDelayLine->prepare(processSpec);
     bypassDelayChannels = outputs;
 }
 

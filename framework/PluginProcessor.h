@@ -53,7 +53,7 @@ public:
     virtual juce::URL getManualUrl() const { return {}; }
     virtual void prepareToPlayInternal(double sampleRate, int maximumExpectedSamplesPerBlock) = 0;
     virtual void handleStateRestored() { reset(); }
-    virtual int getBypassDelaySamples(const juce::dsp::ProcessSpec& spec) = 0;
+    virtual int getBypassDelaySamples(const juce::dsp::ProcessSpec& processSpec) = 0;
     virtual void processBlockInternal(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
     virtual int getCopyrightYear() const = 0;
     virtual juce::String getInfoText() const;
