@@ -27,11 +27,7 @@ void analyseOneSecond(benchmark::State& state, bool enhanced)
     const int transformsPerFrame = enhanced ? 3 : 1;
 
     FFTProcessor fft(FFTProcessor::ThreadMode::manual);
-    fft.prepareToPlay(sampleRate);
-    fft.setWindowLength(largestFftSize - 1);
-    fft.setFloorDb(floorDb);
-    fft.setEnhanced(enhanced);
-    fft.setHopSize(timing.hop);
+    configureAnalysis(fft, enhanced, timing.hop);
 
     const auto second = makeTestSignal(static_cast<int>(sampleRate), sampleRate);
     const int secondLength = static_cast<int>(second.size());

@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "engine/FFTProcessor.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -73,6 +75,15 @@ std::vector<float> makeTestSignal(int numSamples, double rate)
         signal[i] = static_cast<float>(value) + noiseLevel * (2.0f * random.nextFloat() - 1.0f);
     }
     return signal;
+}
+
+void configureAnalysis(ov::kelo::FFTProcessor& fft, bool enhanced, int hop)
+{
+    fft.prepareToPlay(sampleRate);
+    fft.setWindowLength(largestFftSize - 1);
+    fft.setFloorDb(floorDb);
+    fft.setEnhanced(enhanced);
+    fft.setHopSize(hop);
 }
 
 } // namespace kelobench

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+namespace ov::kelo
+{
+class FFTProcessor;
+}
+
 namespace kelobench
 {
 
@@ -27,6 +32,9 @@ ViewTiming computeViewTiming(double rate, float speed, bool enhanced, int fftSiz
 /** A few tones over low-level white noise: every bin sits above the -100 dB floor, so both the
     analysis and the image work on every bin, as with dense music. Deterministic. */
 std::vector<float> makeTestSignal(int numSamples, double rate);
+
+/** Prepares a manual analysis at 48 kHz, FFT 8192, the default floor, the given mode and hop. */
+void configureAnalysis(ov::kelo::FFTProcessor& fft, bool enhanced, int hop);
 
 void registerAnalysisBenchmarks();
 void registerImageBenchmarks();

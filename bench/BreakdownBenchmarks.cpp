@@ -22,11 +22,7 @@ SpectralFrame makeFrame(bool enhanced)
 {
     const auto timing = computeViewTiming(sampleRate, defaultSpeed, enhanced, largestFftSize, false);
     FFTProcessor fft(FFTProcessor::ThreadMode::manual);
-    fft.prepareToPlay(sampleRate);
-    fft.setWindowLength(largestFftSize - 1);
-    fft.setFloorDb(floorDb);
-    fft.setEnhanced(enhanced);
-    fft.setHopSize(timing.hop);
+    configureAnalysis(fft, enhanced, timing.hop);
 
     const auto signal = makeTestSignal(largestFftSize + timing.hop, sampleRate);
     fft.pushSamples(signal.data(), static_cast<int>(signal.size()));

@@ -78,11 +78,7 @@ void imageTick(benchmark::State& state, bool enhanced, bool twoX)
     const int framesPerTick = static_cast<int>(std::floor(columnsPerTick)) * timing.framesPerColumn;
 
     FFTProcessor fft(FFTProcessor::ThreadMode::manual);
-    fft.prepareToPlay(sampleRate);
-    fft.setWindowLength(largestFftSize - 1);
-    fft.setFloorDb(floorDb);
-    fft.setEnhanced(enhanced);
-    fft.setHopSize(timing.hop);
+    configureAnalysis(fft, enhanced, timing.hop);
 
     DisplayTick tick;
     SpectrogramImageBuilder builder(fft, tick, SpectrogramImageBuilder::ThreadMode::manual);

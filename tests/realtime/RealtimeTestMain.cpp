@@ -1,25 +1,10 @@
 #include "AudioThreadMonitor.h"
-
-#include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
-
-namespace
-{
-class JuceEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { initialiser.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
-};
-} // namespace
+#include "unit/JuceTestEnvironment.h"
 
 int main(int argc, char** argv)
 {
     kelotest::AudioThreadMonitor::initialise();
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new JuceEnvironment());
+    ::testing::AddGlobalTestEnvironment(new kelotest::JuceTestEnvironment());
     return RUN_ALL_TESTS();
 }
