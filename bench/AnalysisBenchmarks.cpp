@@ -1,7 +1,7 @@
 // "ana": CPU per second of audio, against the bare transforms that second needs.
 
 #include "BenchSupport.h"
-#include "engine/FFTProcessor.h"
+#include "engine/analysis/FFTProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>

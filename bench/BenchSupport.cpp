@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "engine/FFTProcessor.h"
+#include "engine/analysis/FFTProcessor.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,9 +1,9 @@
 // "ima": one image tick, against a plain copy of the image that tick publishes.
 
 #include "BenchSupport.h"
-#include "engine/DisplayTick.h"
-#include "engine/FFTProcessor.h"
-#include "engine/SpectrogramImageBuilder.h"
+#include "engine/image/DisplayTick.h"
+#include "engine/analysis/FFTProcessor.h"
+#include "engine/image/SpectrogramImageBuilder.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_graphics/juce_graphics.h>

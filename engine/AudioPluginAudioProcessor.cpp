@@ -1,9 +1,9 @@
 #include "engine/AudioPluginAudioProcessor.h"
 
-#include "engine/ColourMaps.h"
-#include "engine/DataFolders.h"
-#include "engine/ParameterIds.h"
-#include "engine/ParameterLayout.h"
+#include "engine/colour/ColourMaps.h"
+#include "engine/state/DataFolders.h"
+#include "engine/state/ParameterIds.h"
+#include "engine/state/ParameterLayout.h"
 #include "framework/ApproximatelyEqual.h"
 
 namespace ov::kelo

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/FFTProcessor.h"
-#include "engine/LocalisedStringsManager.h"
-#include "engine/SpectrogramImageBuilder.h"
-#include "engine/UIView.h"
+#include "engine/analysis/FFTProcessor.h"
+#include "engine/localisation/LocalisedStringsManager.h"
+#include "engine/image/SpectrogramImageBuilder.h"
+#include "engine/state/UIView.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProcessor.h"
 

@@ -27,7 +27,8 @@ public:
         locale variables are read the way gettext reads them. */
     static juce::String getDisplayLanguage();
 
-    /** The text of a compiled-in translation table, empty when there is none of that name. */
+    /** The text of one of the framework's compiled-in translation tables, empty when there is none of
+        that name. */
     static juce::String getTableText(const char* resourceName);
 
 protected:

@@ -7,7 +7,7 @@
 #include "AudioThreadMonitor.h"
 #include "RealtimeTestSupport.h"
 #include "engine/AudioPluginAudioProcessor.h"
-#include "engine/ParameterLayout.h"
+#include "engine/state/ParameterLayout.h"
 #include "unit/TestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/ColourMap.h"
-#include "engine/ColourMaps.h"
+#include "engine/colour/ColourMap.h"
+#include "engine/colour/ColourMaps.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>

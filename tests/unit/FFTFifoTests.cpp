@@ -1,5 +1,5 @@
-#include "engine/AudioSampleFifo.h"
-#include "engine/SpectralFrameFifo.h"
+#include "engine/fifo/AudioSampleFifo.h"
+#include "engine/fifo/SpectralFrameFifo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/FFTProcessor.h"
+#include "engine/analysis/FFTProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DataFolders.h"
+#include "engine/state/DataFolders.h"
 #include "framework/PluginProcessor.h"
 
 #include <atomic>

@@ -1,5 +1,5 @@
 #include "TestHelpers.h"
-#include "engine/FrequencyScale.h"
+#include "engine/scale/FrequencyScale.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

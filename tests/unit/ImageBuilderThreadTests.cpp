@@ -1,8 +1,8 @@
-#include "engine/ColourMap.h"
-#include "engine/ColourMaps.h"
-#include "engine/DisplayTick.h"
-#include "engine/FFTProcessor.h"
-#include "engine/SpectrogramImageBuilder.h"
+#include "engine/colour/ColourMap.h"
+#include "engine/colour/ColourMaps.h"
+#include "engine/image/DisplayTick.h"
+#include "engine/analysis/FFTProcessor.h"
+#include "engine/image/SpectrogramImageBuilder.h"
 
 #include <gtest/gtest.h>
 

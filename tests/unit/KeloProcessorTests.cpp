@@ -1,7 +1,7 @@
 #include "TestHelpers.h"
 #include "engine/AudioPluginAudioProcessor.h"
-#include "engine/DataFolders.h"
-#include "engine/ParameterIds.h"
+#include "engine/state/DataFolders.h"
+#include "engine/state/ParameterIds.h"
 #include "framework/PluginGlobalSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TestHelpers.h"
 
-#include "engine/LocalisedStringsManager.h"
+#include "engine/localisation/LocalisedStringsManager.h"
 #include "framework/LocalisedStringsManager.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +104,9 @@ std::vector<std::string> productKeys()
 
 juce::String tableText(const std::string& set, const TableInfo& info)
 {
-    return FrameworkManager::getTableText((set + "_" + info.fileName + "_txt").c_str());
+    const auto name = set + "_" + info.fileName + "_txt";
+    return set == "product" ? ProductManager::getProductTableText(name.c_str())
+                            : FrameworkManager::getTableText(name.c_str());
 }
 
 /** Leaves no translation installed, so that other suites start from JUCE's plain state. */

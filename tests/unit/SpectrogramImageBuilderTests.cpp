@@ -1,8 +1,8 @@
-#include "engine/ColourMap.h"
-#include "engine/DisplayTick.h"
-#include "engine/FFTProcessor.h"
-#include "engine/SpectralFrame.h"
-#include "engine/SpectrogramImageBuilder.h"
+#include "engine/colour/ColourMap.h"
+#include "engine/image/DisplayTick.h"
+#include "engine/analysis/FFTProcessor.h"
+#include "engine/analysis/SpectralFrame.h"
+#include "engine/image/SpectrogramImageBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/AudioSampleFifo.h"
-#include "engine/SpectralFrame.h"
-#include "engine/SpectralFrameFifo.h"
+#include "engine/fifo/AudioSampleFifo.h"
+#include "engine/analysis/SpectralFrame.h"
+#include "engine/fifo/SpectralFrameFifo.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,4 +1,4 @@
-#include "engine/SpectralFrame.h"
+#include "engine/analysis/SpectralFrame.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
-#include "engine/SpectrogramImageBuilder.h"
+#include "engine/image/SpectrogramImageBuilder.h"
 
-#include "engine/ImageColumnScaler.h"
+#include "engine/image/ImageColumnScaler.h"
 
 #include <algorithm>
 #include <array>

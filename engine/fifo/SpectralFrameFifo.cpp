@@ -1,4 +1,4 @@
-#include "engine/SpectralFrameFifo.h"
+#include "engine/fifo/SpectralFrameFifo.h"
 
 #include <algorithm>
 #include <cstring>

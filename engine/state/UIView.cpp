@@ -1,6 +1,6 @@
-#include "engine/UIView.h"
+#include "engine/state/UIView.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/state/ParameterIds.h"
 
 namespace ov::kelo::data
 {

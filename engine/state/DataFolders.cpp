@@ -1,4 +1,4 @@
-#include "engine/DataFolders.h"
+#include "engine/state/DataFolders.h"
 
 #include "platform/SystemFolders.h"
 

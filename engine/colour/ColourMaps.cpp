@@ -1,4 +1,4 @@
-#include "engine/ColourMaps.h"
+#include "engine/colour/ColourMaps.h"
 
 #include "resources/colourmaps/ColourTables.h"
 

@@ -1,6 +1,6 @@
-#include "engine/ColourMap.h"
+#include "engine/colour/ColourMap.h"
 
-#include "engine/ColourMaps.h"
+#include "engine/colour/ColourMaps.h"
 
 namespace ov::kelo
 {

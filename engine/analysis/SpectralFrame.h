@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SpectralBin.h"
+#include "engine/analysis/SpectralBin.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/FFTProcessor.h"
+#include "engine/analysis/FFTProcessor.h"
 
 #include "framework/ApproximatelyEqual.h"
 

@@ -1,7 +1,7 @@
-#include "engine/ParameterLayout.h"
+#include "engine/state/ParameterLayout.h"
 
-#include "engine/ColourMaps.h"
-#include "engine/ParameterIds.h"
+#include "engine/colour/ColourMaps.h"
+#include "engine/state/ParameterIds.h"
 #include "framework/ParameterHelpers.h"
 #include "framework/PluginProcessor.h"
 

@@ -1,4 +1,4 @@
-#include "engine/OverwritingFifo.h"
+#include "engine/fifo/OverwritingFifo.h"
 
 #include <juce_core/juce_core.h>
 

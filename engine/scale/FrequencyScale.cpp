@@ -1,4 +1,4 @@
-#include "engine/FrequencyScale.h"
+#include "engine/scale/FrequencyScale.h"
 
 #include "framework/ApproximatelyEqual.h"
 

@@ -1,4 +1,6 @@
-#include "engine/LocalisedStringsManager.h"
+#include "engine/localisation/LocalisedStringsManager.h"
+
+#include "KeloBinaryData.h"
 
 #include <utility>
 
@@ -9,6 +11,14 @@ LocalisedStringsManager::LocalisedStringsManager()
 {
     // The base constructor could only reach its own hook; choose again so that ours runs.
     chooseSystemLanguage();
+}
+
+juce::String LocalisedStringsManager::getProductTableText(const char* resourceName)
+{
+    int size = 0;
+    if (const auto* data = KeloBinaryData::getNamedResource(resourceName, size); data != nullptr && size > 0)
+        return juce::String::createStringFromData(data, size);
+    return {};
 }
 
 bool LocalisedStringsManager::addProductTranslations(const juce::String& languageCode,
@@ -27,7 +37,7 @@ bool LocalisedStringsManager::addProductTranslations(const juce::String& languag
 
         // Exact-case entries only: a product key replaces the framework's text of the same key, and the
         // framework's any-case fallback stays as it is.
-        const juce::LocalisedStrings productStrings(getTableText(resourceName), false);
+        const juce::LocalisedStrings productStrings(getProductTableText(resourceName), false);
         mappings.addStrings(productStrings);
         return true;
     }

@@ -1,4 +1,4 @@
-#include "engine/ImageColumnScaler.h"
+#include "engine/image/ImageColumnScaler.h"
 
 #include <cmath>
 #include <cstring>

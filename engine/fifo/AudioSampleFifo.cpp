@@ -1,4 +1,4 @@
-#include "engine/AudioSampleFifo.h"
+#include "engine/fifo/AudioSampleFifo.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/OverwritingFifo.h"
+#include "engine/fifo/OverwritingFifo.h"
 
 #include <atomic>
 #include <memory>
