@@ -1,10 +1,10 @@
 // Parts of the three paths on their own, so that the summary can say where the time goes.
 
 #include "BenchSupport.h"
-#include "engine/fifo/AudioSampleFifo.h"
-#include "engine/image/DisplayTick.h"
 #include "engine/analysis/FFTProcessor.h"
+#include "engine/fifo/AudioSampleFifo.h"
 #include "engine/fifo/SpectralFrameFifo.h"
+#include "engine/image/DisplayTick.h"
 #include "engine/image/SpectrogramImageBuilder.h"
 
 #include <benchmark/benchmark.h>

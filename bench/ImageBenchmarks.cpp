@@ -1,8 +1,8 @@
 // "ima": one image tick, against a plain copy of the image that tick publishes.
 
 #include "BenchSupport.h"
-#include "engine/image/DisplayTick.h"
 #include "engine/analysis/FFTProcessor.h"
+#include "engine/image/DisplayTick.h"
 #include "engine/image/SpectrogramImageBuilder.h"
 
 #include <benchmark/benchmark.h>

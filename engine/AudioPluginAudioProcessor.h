@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/analysis/FFTProcessor.h"
-#include "engine/localisation/LocalisedStringsManager.h"
 #include "engine/image/SpectrogramImageBuilder.h"
+#include "engine/localisation/LocalisedStringsManager.h"
 #include "engine/state/UIView.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProcessor.h"

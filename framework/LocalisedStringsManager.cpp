@@ -92,7 +92,8 @@ juce::String LocalisedStringsManager::languageCodeFor(const juce::String& displa
 juce::String LocalisedStringsManager::getTableText(const char* resourceName)
 {
     int size = 0;
-    if (const auto* data = OvCoreBinaryData::getNamedResource(resourceName, size); data != nullptr && size > 0)
+    if (const auto* data = OvCoreBinaryData::getNamedResource(resourceName, size);
+        data != nullptr && size > 0)
         return juce::String::createStringFromData(data, size);
     return {};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/fifo/AudioSampleFifo.h"
 #include "engine/analysis/SpectralFrame.h"
+#include "engine/fifo/AudioSampleFifo.h"
 #include "engine/fifo/SpectralFrameFifo.h"
 
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/fifo/OverwritingFifo.h"
 #include "engine/analysis/SpectralFrame.h"
+#include "engine/fifo/OverwritingFifo.h"
 
 #include <atomic>
 #include <cstdint>

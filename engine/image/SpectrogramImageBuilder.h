@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/analysis/FFTProcessor.h"
+#include "engine/analysis/SpectralFrame.h"
 #include "engine/colour/ColourMap.h"
 #include "engine/image/DisplayTick.h"
-#include "engine/analysis/FFTProcessor.h"
 #include "engine/scale/FrequencyScale.h"
-#include "engine/analysis/SpectralFrame.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>

@@ -1,7 +1,7 @@
+#include "engine/analysis/FFTProcessor.h"
 #include "engine/colour/ColourMap.h"
 #include "engine/colour/ColourMaps.h"
 #include "engine/image/DisplayTick.h"
-#include "engine/analysis/FFTProcessor.h"
 #include "engine/image/SpectrogramImageBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "engine/colour/ColourMap.h"
-#include "engine/image/DisplayTick.h"
 #include "engine/analysis/FFTProcessor.h"
 #include "engine/analysis/SpectralFrame.h"
+#include "engine/colour/ColourMap.h"
+#include "engine/image/DisplayTick.h"
 #include "engine/image/SpectrogramImageBuilder.h"
 
 #include <gtest/gtest.h>
