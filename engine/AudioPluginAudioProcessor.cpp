@@ -1,7 +1,9 @@
 #include "engine/AudioPluginAudioProcessor.h"
 
+#include "engine/ProductEditorFactory.h"
 #include "engine/colour/ColourMaps.h"
 #include "engine/state/DataFolders.h"
+#include "engine/state/KeloIdentity.h"
 #include "engine/state/ParameterIds.h"
 #include "engine/state/ParameterLayout.h"
 #include "framework/ApproximatelyEqual.h"
@@ -18,7 +20,8 @@ void addUiViewNode(juce::ValueTree& settings)
 } // namespace
 
 AudioPluginAudioProcessor::AudioPluginAudioProcessor()
-    : pluginCore::PluginProcessor(createParameterLayout(), createPresetsConfig(), {}, addUiViewNode),
+    : pluginCore::PluginProcessor(createKeloIdentity(), createParameterLayout(), createPresetsConfig(), {},
+                                  addUiViewNode),
       uiView(getSettingsTree().getOrCreateChildWithName(ViewIds::UIVIEW, nullptr), &getUndoManager())
 {
     modeParam = getParameterAs<juce::AudioParameterChoice>(ParamIDs::mode.getParamID());
@@ -212,12 +215,7 @@ void AudioPluginAudioProcessor::downmixToMono(juce::AudioBuffer<float>& mono,
 
 juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditorInternal()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return createProductEditor(*this);
 }
 
 } // namespace ov::kelo
-
-ov::pluginCore::PluginProcessor* ov::pluginCore::createPluginProcessor()
-{
-    return new ov::kelo::AudioPluginAudioProcessor();
-}

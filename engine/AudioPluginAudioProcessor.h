@@ -2,7 +2,6 @@
 
 #include "engine/analysis/FFTProcessor.h"
 #include "engine/image/SpectrogramImageBuilder.h"
-#include "engine/localisation/LocalisedStringsManager.h"
 #include "engine/state/UIView.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PluginProcessor.h"
@@ -66,7 +65,7 @@ private:
 
     std::mutex sampleRateCallbackMutex;
     std::function<void(double)> onSampleRateChanged;
-    pluginCore::PluginGlobalSettings productGlobalSettings;
+    pluginCore::PluginGlobalSettings productGlobalSettings{getGlobalSettings()};
     double lastSampleRate = 0.0;
     FFTProcessor fftProcessor;
     DisplayTick displayTick;
@@ -83,7 +82,6 @@ private:
     juce::AudioParameterChoice* modeParam = nullptr;
     juce::AudioBuffer<float> monoBuffer;
     data::UIView uiView;
-    LocalisedStringsManager productStrings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioPluginAudioProcessor)
 };

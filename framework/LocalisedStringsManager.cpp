@@ -3,6 +3,7 @@
 #include "OvCoreBinaryData.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace ov::pluginCore
 {
@@ -37,7 +38,8 @@ juce::String languageOfLocale(const juce::String& locale)
 #endif
 } // namespace
 
-LocalisedStringsManager::LocalisedStringsManager()
+LocalisedStringsManager::LocalisedStringsManager(TranslationTableSource productTableSource)
+    : productTable(std::move(productTableSource))
 {
     chooseSystemLanguage();
 }
@@ -129,9 +131,20 @@ bool LocalisedStringsManager::setLanguage(const juce::String& code)
     return known;
 }
 
-bool LocalisedStringsManager::addProductTranslations(const juce::String&, juce::LocalisedStrings&)
+bool LocalisedStringsManager::addProductTranslations(const juce::String& languageCode,
+                                                     juce::LocalisedStrings& mappings) const
 {
-    return false;
+    if (!productTable)
+        return false;
+
+    const auto text = productTable(languageCode);
+    if (text.isEmpty())
+        return false;
+
+    // Exact-case entries only: a product key replaces the framework's text of the same key, and the
+    // framework's any-case fallback stays as it is.
+    mappings.addStrings(juce::LocalisedStrings(text, false));
+    return true;
 }
 
 } // namespace ov::pluginCore

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "framework/ProductIdentity.h"
+
 #include <juce_core/juce_core.h>
 
 namespace ov::pluginCore
 {
 
 /** Installs one of the framework's translation tables as JUCE's current mappings, chosen from the
-    user's display language, and lets a product add its own texts on top. */
+    user's display language, with the product's own texts on top: both go in as one installation. */
 class LocalisedStringsManager
 {
 public:
-    LocalisedStringsManager();
-    virtual ~LocalisedStringsManager() = default;
+    using TranslationTableSource = ProductIdentity::TranslationTableSource;
+
+    /** Chooses the user's language at once. The source gives the product's table for a language code
+        (empty: framework texts only). */
+    explicit LocalisedStringsManager(TranslationTableSource productTable = {});
 
     bool chooseSystemLanguage();
     /** Installs the table of "en", "fr", "es", "it" or "pt" plus the product's entries; any other code
@@ -31,12 +36,12 @@ public:
         that name. */
     static juce::String getTableText(const char* resourceName);
 
-protected:
-    /** Adds the product's entries for the code that setLanguage received to the mappings it is about
-        to install. The base adds nothing and returns false. */
-    virtual bool addProductTranslations(const juce::String& languageCode, juce::LocalisedStrings& mappings);
-
 private:
+    /** Adds the product's entries for the code that setLanguage received to the mappings it is about
+        to install; false when the product has no table for it. */
+    bool addProductTranslations(const juce::String& languageCode, juce::LocalisedStrings& mappings) const;
+
+    TranslationTableSource productTable;
     juce::String currentLanguage;
 
     JUCE_DECLARE_NON_COPYABLE(LocalisedStringsManager)

@@ -7,11 +7,11 @@
 namespace ov::pluginCore
 {
 
-juce::PropertiesFile::Options PluginGlobalSettings::makeGlobalSettingsOptions()
+juce::PropertiesFile::Options PluginGlobalSettings::makeGlobalSettingsOptions(const ProductIdentity& identity)
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = "Kelo";
-    options.folderName = juce::String("Orvane") + juce::File::getSeparatorString() + "Kelo";
+    options.applicationName = identity.productName;
+    options.folderName = identity.makerName + juce::File::getSeparatorString() + identity.productName;
     options.filenameSuffix = "settings";
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
@@ -22,30 +22,32 @@ juce::PropertiesFile::Options PluginGlobalSettings::makeGlobalSettingsOptions()
     return options;
 }
 
-juce::File PluginGlobalSettings::getSettingsFile()
+juce::File PluginGlobalSettings::getSettingsFile(const ProductIdentity& identity)
 {
     const auto base = platform::SystemFolders::getUserApplicationDataFolder();
-    if (base == juce::File())
+    if (base == juce::File() || identity.makerName.isEmpty() || identity.productName.isEmpty())
         return {};
 
-    const auto options = makeGlobalSettingsOptions();
-    return base.getChildFile("Orvane").getChildFile("Kelo").getChildFile(options.applicationName + "." +
-                                                                         options.filenameSuffix);
+    const auto options = makeGlobalSettingsOptions(identity);
+    return base.getChildFile(identity.makerName)
+        .getChildFile(identity.productName)
+        .getChildFile(options.applicationName + "." + options.filenameSuffix);
 }
 
 namespace
 {
-juce::PropertiesFile::Options optionsForSettingsFile()
+juce::PropertiesFile::Options optionsForSettingsFile(const ProductIdentity& identity)
 {
-    auto options = PluginGlobalSettings::makeGlobalSettingsOptions();
+    auto options = PluginGlobalSettings::makeGlobalSettingsOptions(identity);
     // Without a usable folder nothing is written anywhere.
-    options.doNotSave = PluginGlobalSettings::getSettingsFile() == juce::File();
+    options.doNotSave = PluginGlobalSettings::getSettingsFile(identity) == juce::File();
     return options;
 }
 } // namespace
 
-PluginGlobalSettings::InnerData::InnerData()
-    : juce::PropertiesFile(getSettingsFile(), optionsForSettingsFile()), settings(Ids::settings)
+PluginGlobalSettings::InnerData::InnerData(const ProductIdentity& identity)
+    : juce::PropertiesFile(getSettingsFile(identity), optionsForSettingsFile(identity)),
+      settings(Ids::settings)
 {
     const auto text = getValue(Ids::settings.toString(), {});
     if (auto xml = juce::parseXML(text))
@@ -76,7 +78,10 @@ PluginGlobalSettings::InnerData::~InnerData()
     saveIfNeeded();
 }
 
-PluginGlobalSettings::PluginGlobalSettings() : shared(getSharedInstance<InnerData>()) {}
+PluginGlobalSettings::PluginGlobalSettings(const ProductIdentity& identity)
+    : shared(getSharedInstance<InnerData>([&identity] { return new InnerData(identity); }))
+{
+}
 
 juce::var PluginGlobalSettings::getProperty(const juce::Identifier& key, const juce::var& defaultValue) const
 {

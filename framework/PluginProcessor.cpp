@@ -9,21 +9,19 @@
 #include <cmath>
 #include <cstring>
 
-#ifndef KELO_BUILD_DATE
-#define KELO_BUILD_DATE __DATE__
-#endif
-
 namespace ov::pluginCore
 {
 
-PluginProcessor::PluginProcessor(juce::AudioProcessorValueTreeState::ParameterLayout layout,
+PluginProcessor::PluginProcessor(ProductIdentity productIdentity,
+                                 juce::AudioProcessorValueTreeState::ParameterLayout layout,
                                  PresetsConfig config, TreeInitialiser initialiseDataTree,
                                  TreeInitialiser initialiseSettingsTree)
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters(*this, &undoManager, "PARAMS", std::move(layout)), dataTree(Ids::Data),
-      settingsTree(Ids::Settings), presetsManager(*this, std::move(config))
+      identity(std::move(productIdentity)), parameters(*this, &undoManager, "PARAMS", std::move(layout)),
+      dataTree(Ids::Data), settingsTree(Ids::Settings), localisedStrings(identity.translationTable),
+      globalSettings(identity), presetsManager(*this, std::move(config))
 {
     if (initialiseDataTree)
         initialiseDataTree(dataTree);
@@ -45,7 +43,7 @@ void PluginProcessor::forEachParameterId(const std::function<void(const juce::St
 
 const juce::String PluginProcessor::getName() const
 {
-    return JucePlugin_Name;
+    return identity.productName;
 }
 
 void PluginProcessor::initialise()
@@ -151,10 +149,10 @@ juce::AudioProcessorEditor* PluginProcessor::createEditor()
 }
 
 //==============================================================================
-juce::String PluginProcessor::getBuildDate()
+juce::String PluginProcessor::getBuildDate() const
 {
     juce::StringArray parts;
-    parts.addTokens(KELO_BUILD_DATE, " ", {});
+    parts.addTokens(identity.buildDate, " ", {});
     parts.removeEmptyStrings();
     for (auto& part : parts)
         if (part.length() > 1 && part.startsWithChar('0'))
@@ -164,7 +162,7 @@ juce::String PluginProcessor::getBuildDate()
 
 juce::String PluginProcessor::getVersionString(bool removeWhitespace) const
 {
-    juce::String version(JucePlugin_VersionString);
+    juce::String version(identity.versionText);
 
     if (isBeta())
     {
@@ -233,7 +231,7 @@ juce::String PluginProcessor::getStateTagName() const
 std::unique_ptr<juce::XmlElement> PluginProcessor::createStateRootXml()
 {
     auto element = std::make_unique<juce::XmlElement>(getStateTagName());
-    element->setAttribute("company", "Orvane");
+    element->setAttribute("company", identity.makerName);
     element->setAttribute("version", getVersionString(false));
     return element;
 }

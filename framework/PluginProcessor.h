@@ -4,6 +4,7 @@
 #include "framework/PluginGlobalSettings.h"
 #include "framework/PresetsConfig.h"
 #include "framework/PresetsManager.h"
+#include "framework/ProductIdentity.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -17,14 +18,15 @@ namespace ov::pluginCore
 {
 
 /** The host-facing processor of a product: parameters, state chunk, presets, locked parameters and a
-    latency-aligned bypass path. Products derive from it and fill in the hooks. */
+    latency-aligned bypass path. Products derive from it, hand it their identity and fill in the hooks. */
 class PluginProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     using TreeInitialiser = std::function<void(juce::ValueTree&)>;
 
-    PluginProcessor(juce::AudioProcessorValueTreeState::ParameterLayout layout, PresetsConfig config,
-                    TreeInitialiser initialiseDataTree, TreeInitialiser initialiseSettingsTree);
+    PluginProcessor(ProductIdentity identity, juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                    PresetsConfig config, TreeInitialiser initialiseDataTree,
+                    TreeInitialiser initialiseSettingsTree);
     ~PluginProcessor() override;
 
     //==============================================================================
@@ -41,7 +43,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
+    // Hosts and validators expect every program to have a name.
+    const juce::String getProgramName(int) override { return "Default"; }
     void changeProgramName(int, const juce::String&) override {}
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
@@ -76,7 +79,8 @@ public:
     /** The root tag of state and preset XML: the plug-in name without " _-:". */
     juce::String getStateTagName() const;
     /** The build date as "Mon d yyyy". */
-    static juce::String getBuildDate();
+    juce::String getBuildDate() const;
+    const ProductIdentity& getProductIdentity() const { return identity; }
 
     static std::unique_ptr<juce::AudioParameterFloat> createInternalParam(int versionHint);
     std::unique_ptr<juce::ParameterAttachment>
@@ -107,6 +111,7 @@ protected:
 private:
     void forEachParameterId(const std::function<void(const juce::String&)>& fn);
 
+    const ProductIdentity identity;
     juce::AudioProcessorValueTreeState parameters;
     juce::ValueTree dataTree;
     juce::ValueTree settingsTree;
@@ -127,8 +132,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)
 };
-
-/** The product's factory, called by the plug-in entry; each product defines it. */
-PluginProcessor* createPluginProcessor();
 
 } // namespace ov::pluginCore

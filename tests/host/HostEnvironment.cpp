@@ -1,6 +1,6 @@
 #include "HostEnvironment.h"
 
-#include "ScopedDataRoot.h"
+#include "HostedKelo.h"
 
 namespace ov::kelo::hosttest
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScopedDataRoot.h"
+#include "support/ScopedDataRoot.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,6 +10,10 @@
 
 namespace ov::kelo::hosttest
 {
+
+/** Every test points the plug-in at a data folder of its own through the environment, which the
+    bundle reads. */
+using ScopedDataRoot = kelotest::BasicScopedDataRoot<kelotest::DataRootThroughEnvironment>;
 
 /** Number of parameters the plug-in itself declares; the VST3 wrapper adds its bypass after them. */
 constexpr int numPluginParameters = 16;

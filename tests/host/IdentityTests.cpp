@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <cstring>
 #include <ostream>
@@ -24,7 +26,7 @@ TEST_F(IdentityTest, BundleHoldsOneEffectDescribedAsKeloByOrvane)
     EXPECT_EQ(description.name, "Kelo");
     EXPECT_EQ(description.descriptiveName, "Kelo");
     EXPECT_EQ(description.manufacturerName, "Orvane");
-    EXPECT_EQ(description.version, "1.2.1");
+    EXPECT_EQ(description.version, KELO_VERSION_TEXT);
     EXPECT_EQ(description.category, "Fx|Analyzer");
     EXPECT_FALSE(description.isInstrument);
     EXPECT_EQ(description.numInputChannels, 2);
@@ -39,7 +41,7 @@ TEST_F(IdentityTest, InstanceShowsItsNameBusesAndNoMidi)
 
     EXPECT_EQ(instance->getName(), "Kelo");
     EXPECT_EQ(instance->getPluginDescription().manufacturerName, "Orvane");
-    EXPECT_EQ(instance->getPluginDescription().version, "1.2.1");
+    EXPECT_EQ(instance->getPluginDescription().version, KELO_VERSION_TEXT);
 
     ASSERT_EQ(instance->getBusCount(true), 1);
     ASSERT_EQ(instance->getBusCount(false), 1);
@@ -107,7 +109,7 @@ TEST_F(IdentityTest, FactoryClassIdentifiersEndInTheMakerAndPluginCodes)
                 ASSERT_EQ(factory2->getClassInfo2(i, &info2), Steinberg::kResultOk);
                 EXPECT_STREQ(info2.subCategories, "Fx|Analyzer");
                 EXPECT_STREQ(info2.vendor, "Orvane");
-                EXPECT_STREQ(info2.version, "1.2.1");
+                EXPECT_STREQ(info2.version, KELO_VERSION_TEXT);
             }
         }
     }
@@ -116,6 +118,44 @@ TEST_F(IdentityTest, FactoryClassIdentifiersEndInTheMakerAndPluginCodes)
     if (factory2 != nullptr)
         factory2->release();
     factory->release();
+}
+
+// The conformance suite's program scan asks the plug-in's unit information for every program's name.
+TEST_F(IdentityTest, EveryProgramHasAName)
+{
+    const auto instance = createKelo();
+    ASSERT_NE(instance, nullptr);
+
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override
+        {
+            component = static_cast<Steinberg::Vst::IComponent*>(client.getIComponentPtr());
+        }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    instance->getExtensions(visitor);
+    auto* component = visitor.component;
+    ASSERT_NE(component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* unitInfo = nullptr;
+    ASSERT_EQ(component->queryInterface(Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**>(&unitInfo)),
+              Steinberg::kResultOk);
+    ASSERT_NE(unitInfo, nullptr);
+
+    ASSERT_EQ(unitInfo->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list{};
+    ASSERT_EQ(unitInfo->getProgramListInfo(0, list), Steinberg::kResultOk);
+    EXPECT_EQ(list.programCount, 1);
+
+    for (Steinberg::int32 program = 0; program < list.programCount; ++program)
+    {
+        Steinberg::Vst::String128 name{};
+        ASSERT_EQ(unitInfo->getProgramName(list.id, program, name), Steinberg::kResultOk);
+        EXPECT_NE(name[0], 0) << "program " << program << " has no name";
+    }
+
+    unitInfo->release();
 }
 
 //==============================================================================

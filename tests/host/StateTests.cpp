@@ -95,7 +95,7 @@ TEST_F(StateTest, ChunkIsBinaryXmlWithTheKeloRootAndItsChildrenInOrder)
     const auto xml = juce::parseXML(chunk->text);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getTagName(), "Kelo");
-    EXPECT_EQ(xml->getStringAttribute("version"), "1.2.1");
+    EXPECT_EQ(xml->getStringAttribute("version"), KELO_VERSION_TEXT);
     EXPECT_EQ(xml->getStringAttribute("lockedParams"), "freeze;internal");
     EXPECT_FALSE(xml->hasAttribute("pluginEditorWidth"));
     EXPECT_FALSE(xml->hasAttribute("pluginEditorHeight"));

@@ -6,7 +6,7 @@
 #include "AudioThreadMonitor.h"
 #include "RealtimeTestSupport.h"
 #include "engine/AudioPluginAudioProcessor.h"
-#include "unit/TestHelpers.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include <thread>
 
 using kelotest::AudioThreadMonitor;
-using kelotest::pumpMessages;
+using kelotest::pumpPendingMessages;
 using kelotest::spinPause;
 using ov::kelo::AudioPluginAudioProcessor;
 
@@ -123,13 +123,13 @@ struct AudioPathRealtime : ::testing::Test
         processor->setRateAndBufferSizeDetails(sampleRate, maxBlockSize);
         processor->prepareToPlay(sampleRate, maxBlockSize);
         processor->getFftProcessor().setHopSize(256);
-        pumpMessages();
+        pumpPendingMessages();
     }
 
     ~AudioPathRealtime() override
     {
         processor.reset();
-        pumpMessages();
+        pumpPendingMessages();
     }
 
     /** The host's audio callback: only the work a host does per block, with storage made up front. */
@@ -237,12 +237,12 @@ TEST_F(AudioPathRealtime, NeverAllocatesLocksOrBlocksWhileEveryParameterChanges)
                 abandon.store(true);
             if (abandon.load())
                 break;
-            pumpMessages();
+            pumpPendingMessages();
             spinPause();
         }
 
         published.store(step);
-        pumpMessages();
+        pumpPendingMessages();
 
         windowLengths.insert(fft.getWindowLength());
         if (fft.getNumFramesReady() > 0)

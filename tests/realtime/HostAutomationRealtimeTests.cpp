@@ -8,7 +8,7 @@
 #include "RealtimeTestSupport.h"
 #include "engine/AudioPluginAudioProcessor.h"
 #include "engine/state/ParameterLayout.h"
-#include "unit/TestHelpers.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ AudioThreadMonitor::Counts automate(juce::AudioProcessor& processor, juce::Range
 
     while (!done.load())
     {
-        kelotest::pumpMessages();
+        kelotest::pumpPendingMessages();
         kelotest::spinPause();
     }
     audioThread.join();
@@ -131,7 +131,7 @@ TEST_P(HostAutomationOnTheAudioThread, AddsNothingToJucesOwnListenerLocks)
     processor.prepareToPlay(48000.0, blockSize);
     processor.getAnalysisSuspended().store(false);
     processor.getFftProcessor().setHopSize(128);
-    kelotest::pumpMessages();
+    kelotest::pumpPendingMessages();
 
     const auto kelo = automate(processor, findParameter(processor, id), values);
 
@@ -143,7 +143,7 @@ TEST_P(HostAutomationOnTheAudioThread, AddsNothingToJucesOwnListenerLocks)
         << "JUCE's own parameter code takes " << reference.locks << " locks for these changes";
     EXPECT_EQ(kelo.total(), reference.total()) << "Kelo's audio thread:\n" << AudioThreadMonitor::report();
     AudioThreadMonitor::reset();
-    kelotest::pumpMessages();
+    kelotest::pumpPendingMessages();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryParameter, HostAutomationOnTheAudioThread,

@@ -1,5 +1,5 @@
 #include "AudioThreadMonitor.h"
-#include "unit/JuceTestEnvironment.h"
+#include "support/JuceTestEnvironment.h"
 
 int main(int argc, char** argv)
 {

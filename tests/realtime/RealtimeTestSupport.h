@@ -1,23 +1,9 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
-
-namespace juce
-{
-// JUCE's own message pump on Linux; runDispatchLoopUntil is compiled out without modal loops.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
+#include "support/MessagePump.h"
 
 namespace kelotest
 {
-
-/** Delivers the messages waiting for the message thread, without waiting for more. */
-inline void pumpMessages()
-{
-    for (int i = 0; i < 64 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
-    {
-    }
-}
 
 /** A busy-wait step that makes no system call, so a waiting audio thread stays uncounted. */
 inline void spinPause() noexcept

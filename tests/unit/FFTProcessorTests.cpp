@@ -1,4 +1,5 @@
 #include "engine/analysis/FFTProcessor.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -11,13 +12,6 @@
 #include <random>
 #include <thread>
 #include <vector>
-
-#if JUCE_LINUX || JUCE_WINDOWS
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
-#endif
 
 namespace
 {
@@ -623,11 +617,7 @@ void deliverPostedMessages()
 {
     std::atomic<bool> marker{false};
     juce::MessageManager::callAsync([&marker] { marker = true; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!marker && std::chrono::steady_clock::now() < deadline)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(marker.load());
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&marker] { return marker.load(); }, 5000));
 }
 
 TEST(FFTProcessor, NewSampleRateIsReportedOnceOnTheMessageThread)

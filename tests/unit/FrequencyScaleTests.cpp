@@ -1,5 +1,5 @@
-#include "TestHelpers.h"
 #include "engine/scale/FrequencyScale.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

@@ -1,6 +1,7 @@
-#include "TestHelpers.h"
+#include "engine/state/KeloIdentity.h"
 #include "framework/PluginGlobalSettings.h"
 #include "framework/SharedInstance.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,15 @@ using ov::pluginCore::PluginGlobalSettings;
 
 namespace
 {
+const ov::pluginCore::ProductIdentity& kelo()
+{
+    static const auto identity = ov::kelo::createKeloIdentity();
+    return identity;
+}
+
 juce::String storedSettingsText(const juce::File& file)
 {
-    juce::PropertiesFile properties(file, PluginGlobalSettings::makeGlobalSettingsOptions());
+    juce::PropertiesFile properties(file, PluginGlobalSettings::makeGlobalSettingsOptions(kelo()));
     return properties.getValue("settings");
 }
 
@@ -57,20 +64,20 @@ TEST(SharedInstance, OneObjectWhileHeldAndANewOneAfterwards)
 TEST(GlobalSettings, FileLivesInTheUserFolderBelowMakerAndProduct)
 {
     ScopedDataRoot root;
-    EXPECT_EQ(PluginGlobalSettings::getSettingsFile(), root.settingsFile());
+    EXPECT_EQ(PluginGlobalSettings::getSettingsFile(kelo()), root.settingsFile());
 }
 
 TEST(GlobalSettings, SharedByHoldersAndWrittenWhenTheLastGoes)
 {
     ScopedDataRoot root;
     {
-        PluginGlobalSettings first;
-        PluginGlobalSettings second;
+        PluginGlobalSettings first(kelo());
+        PluginGlobalSettings second(kelo());
         first.setProperty("defaultWidth", 900);
         EXPECT_EQ((int)second.getProperty("defaultWidth", -1), 900);
 
         {
-            PluginGlobalSettings third;
+            PluginGlobalSettings third(kelo());
         }
         EXPECT_FALSE(root.settingsFile().exists()) << "nothing is written while holders remain";
     }
@@ -82,7 +89,7 @@ TEST(GlobalSettings, SharedByHoldersAndWrittenWhenTheLastGoes)
     EXPECT_EQ(stored->getTagName(), "settings");
     EXPECT_EQ(stored->getIntAttribute("defaultWidth"), 900);
 
-    PluginGlobalSettings later;
+    PluginGlobalSettings later(kelo());
     EXPECT_EQ((int)later.getProperty("defaultWidth", -1), 900);
 }
 
@@ -90,7 +97,7 @@ TEST(GlobalSettings, UnchangedSettingsDoNotRewriteTheFile)
 {
     ScopedDataRoot root;
     {
-        PluginGlobalSettings settings;
+        PluginGlobalSettings settings(kelo());
         settings.setProperty("preferedMap", 5);
     }
     const auto file = root.settingsFile();
@@ -98,7 +105,7 @@ TEST(GlobalSettings, UnchangedSettingsDoNotRewriteTheFile)
     const auto past = juce::Time::getCurrentTime() - juce::RelativeTime::hours(1);
     ASSERT_TRUE(file.setLastModificationTime(past));
     {
-        PluginGlobalSettings settings;
+        PluginGlobalSettings settings(kelo());
         EXPECT_EQ((int)settings.getProperty("preferedMap", 0), 5);
         settings.setProperty("preferedMap", 5);
     }
@@ -117,7 +124,7 @@ TEST(GlobalSettings, CorruptFileGivesDefaultsAndIsReplaced)
     {
         ASSERT_TRUE(file.replaceWithText(corrupt));
         {
-            PluginGlobalSettings settings;
+            PluginGlobalSettings settings(kelo());
             EXPECT_EQ(settings.getTree().getNumProperties(), 0) << corrupt;
             EXPECT_EQ(settings.getProperty("checkForUpdates", "1").toString(), "1");
             settings.setProperty("lastExportFile", "/tmp/a.png");
@@ -138,9 +145,9 @@ TEST(GlobalSettings, NoUsableFolderMeansNothingIsWritten)
 
     EXPECT_EQ(ov::platform::SystemFolders::getUserApplicationDataFolder(), juce::File());
     EXPECT_EQ(ov::platform::SystemFolders::getCommonApplicationDataFolder(), juce::File());
-    EXPECT_EQ(PluginGlobalSettings::getSettingsFile(), juce::File());
+    EXPECT_EQ(PluginGlobalSettings::getSettingsFile(kelo()), juce::File());
     {
-        PluginGlobalSettings settings;
+        PluginGlobalSettings settings(kelo());
         settings.setProperty("defaultHeight", 400);
     }
     EXPECT_FALSE(juce::File("/Orvane").exists());

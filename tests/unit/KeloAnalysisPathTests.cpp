@@ -1,5 +1,5 @@
-#include "TestHelpers.h"
 #include "engine/AudioPluginAudioProcessor.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-#include "TestHelpers.h"
 #include "engine/AudioPluginAudioProcessor.h"
 #include "engine/state/DataFolders.h"
+#include "engine/state/KeloIdentity.h"
 #include "engine/state/ParameterIds.h"
 #include "framework/PluginGlobalSettings.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -277,13 +278,13 @@ TEST_F(KeloProcessorTest, PreferredColourMapReplacesTheDefaultPresetsMap)
     for (const auto& c : cases)
     {
         {
-            ov::pluginCore::PluginGlobalSettings settings;
+            ov::pluginCore::PluginGlobalSettings settings(ov::kelo::createKeloIdentity());
             if (c.stored.isVoid())
                 settings.getTree().removeProperty("preferedMap", nullptr);
             else
                 settings.setProperty("preferedMap", c.stored);
         }
-        ov::pluginCore::PluginGlobalSettings keep;
+        ov::pluginCore::PluginGlobalSettings keep(ov::kelo::createKeloIdentity());
         if (!c.stored.isVoid())
             keep.setProperty("preferedMap", c.stored);
         auto processor = makeProcessor();
@@ -350,7 +351,7 @@ TEST_F(KeloProcessorTest, DefaultPresetLoadsOnlyFromInsideItsRoot)
           "<defaultPreset root=\"user\" path=\"Dark.ovpreset\"/>", "<defaultPreset path=\"Dark.ovpreset\"/>",
           "<defaultPreset root=\"USER\" path=\"Gone.ovpreset\"/>", "not xml"})
     {
-        ov::pluginCore::PluginGlobalSettings settings;
+        ov::pluginCore::PluginGlobalSettings settings(ov::kelo::createKeloIdentity());
         settings.setProperty("defaultPreset", reference);
         auto fresh = makeProcessor();
         EXPECT_FLOAT_EQ(realValue(*fresh, "floor"), -100.0f) << reference;

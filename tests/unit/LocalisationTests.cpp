@@ -1,6 +1,6 @@
-#include "TestHelpers.h"
+#include "support/TestHelpers.h"
 
-#include "engine/localisation/LocalisedStringsManager.h"
+#include "engine/localisation/ProductTranslations.h"
 #include "framework/LocalisedStringsManager.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,14 @@
 namespace
 {
 using FrameworkManager = ov::pluginCore::LocalisedStringsManager;
-using ProductManager = ov::kelo::LocalisedStringsManager;
+using ov::kelo::ProductTranslations;
+
+/** The manager as Kelo's processor holds it: the framework's tables with Kelo's on top. */
+class ProductManager : public FrameworkManager
+{
+public:
+    ProductManager() : FrameworkManager(&ProductTranslations::tableFor) {}
+};
 
 juce::String utf8(const char* text)
 {
@@ -105,7 +112,7 @@ std::vector<std::string> productKeys()
 juce::String tableText(const std::string& set, const TableInfo& info)
 {
     const auto name = set + "_" + info.fileName + "_txt";
-    return set == "product" ? ProductManager::getProductTableText(name.c_str())
+    return set == "product" ? ProductTranslations::getTableText(name.c_str())
                             : FrameworkManager::getTableText(name.c_str());
 }
 
@@ -451,19 +458,16 @@ TEST_F(Localisation, LookupFallsBackWithoutRegardToCaseForFrameworkEntriesOnly)
 }
 
 //==============================================================================
-/** Records what the product hook was given and what it answered. */
-class RecordingProductManager : public ProductManager
+/** Records what the product's table source was asked for and whether it had a table. */
+struct RecordingProductManager
 {
-public:
     std::vector<std::pair<juce::String, bool>> hookCalls;
-
-protected:
-    bool addProductTranslations(const juce::String& code, juce::LocalisedStrings& mappings) override
-    {
-        const auto added = ProductManager::addProductTranslations(code, mappings);
-        hookCalls.emplace_back(code, added);
-        return added;
-    }
+    FrameworkManager manager{[this](const juce::String& code)
+                             {
+                                 const auto table = ProductTranslations::tableFor(code);
+                                 hookCalls.emplace_back(code, table.isNotEmpty());
+                                 return table;
+                             }};
 };
 
 TEST_F(Localisation, UnknownLanguagesFallBackToEnglish)
@@ -479,15 +483,16 @@ TEST_F(Localisation, UnknownLanguagesFallBackToEnglish)
 
     for (const auto& c : cases)
     {
-        RecordingProductManager manager;
+        RecordingProductManager recording;
+        auto& manager = recording.manager;
         manager.setLanguage("fr"); // something else in force first
         EXPECT_EQ(manager.setLanguage(c.code), c.known) << c.code;
         EXPECT_EQ(manager.getCurrentLanguage(), c.current) << c.code;
 
-        // The hook gets the code as asked for, and adds nothing for an unknown one.
-        ASSERT_FALSE(manager.hookCalls.empty());
-        EXPECT_EQ(manager.hookCalls.back().first, c.code);
-        EXPECT_EQ(manager.hookCalls.back().second, c.known) << c.code;
+        // The source is asked with the code as given, and has nothing for an unknown one.
+        ASSERT_FALSE(recording.hookCalls.empty());
+        EXPECT_EQ(recording.hookCalls.back().first, c.code);
+        EXPECT_EQ(recording.hookCalls.back().second, c.known) << c.code;
 
         if (!c.known)
         {
@@ -497,6 +502,33 @@ TEST_F(Localisation, UnknownLanguagesFallBackToEnglish)
             EXPECT_EQ(juce::translate("Save"), "Save");
         }
     }
+}
+
+TEST_F(Localisation, AnyProductsTableGoesInWithTheFrameworksInOneInstallation)
+{
+    // Another product's table, handed over as its identity would: its entries win in exact case, the
+    // framework's stay beside them, and a manager without a source installs the framework's alone.
+    FrameworkManager other(
+        [](const juce::String& code)
+        {
+            return code == "fr"
+                       ? juce::String("language: [french]\ncountries: [fr]\n\"Widget\" = \"Bidule\"\n")
+                       : juce::String();
+        });
+
+    other.setLanguage("fr");
+    EXPECT_EQ(juce::translate("Widget"), "Bidule");
+    EXPECT_EQ(juce::translate("Save"), utf8("Enregistrer"));
+    EXPECT_EQ(juce::translate("Freeze"), "Freeze") << "no table of Kelo's comes in unasked";
+
+    other.setLanguage("it");
+    EXPECT_EQ(juce::translate("Widget"), "Widget");
+    EXPECT_EQ(juce::translate("Save"), "Salva");
+
+    FrameworkManager frameworkOnly;
+    frameworkOnly.setLanguage("fr");
+    EXPECT_EQ(juce::translate("Widget"), "Widget");
+    EXPECT_EQ(juce::translate("Save"), utf8("Enregistrer"));
 }
 
 TEST_F(Localisation, DisplayLanguagesMapToTableCodes)

@@ -1,5 +1,5 @@
-#include "FrameworkTestProcessor.h"
-#include "TestHelpers.h"
+#include "support/FrameworkTestProcessor.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST_F(PluginStateTest, FreshFullStateHasTheDocumentedShape)
     EXPECT_EQ(xml->getTagName(), "Kelo");
     EXPECT_EQ(xml->getNumAttributes(), 2);
     EXPECT_EQ(xml->getAttributeName(0), "version");
-    EXPECT_EQ(xml->getAttributeValue(0), "1.2.1");
+    EXPECT_EQ(xml->getAttributeValue(0), KELO_VERSION_TEXT);
     EXPECT_EQ(xml->getAttributeName(1), "lockedParams");
     EXPECT_EQ(xml->getAttributeValue(1), "freeze;internal");
     EXPECT_EQ(childTags(*xml), (juce::StringArray{"PARAMS", "Settings"}));

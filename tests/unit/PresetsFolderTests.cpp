@@ -78,8 +78,8 @@ TEST_F(PresetsFolderTest, HasPresetFilesFollowsLinksAndEndsOnCycles)
     link("dangling/shortcut", "../gone.txt");
     link("linkedRoot", "flat");
 
-    SmallProcessor processor(
-        configBelow(tree.getChildFile("f"), tree.getChildFile("u"), tree.getChildFile("d")));
+    FrameworkTestProcessor processor(
+        0, configBelow(tree.getChildFile("f"), tree.getChildFile("u"), tree.getChildFile("d")));
     auto& presets = processor.getPresetsManager();
 
     const std::pair<const char*, bool> cases[] = {
@@ -160,8 +160,8 @@ TEST_F(PresetsFolderTest, ResolveShortcutFollowsOneLink)
 
 TEST_F(PresetsFolderTest, IsPresetFileAcceptsOnlyVisiblePresetFiles)
 {
-    SmallProcessor processor(
-        configBelow(tree.getChildFile("f"), tree.getChildFile("u"), tree.getChildFile("d")));
+    FrameworkTestProcessor processor(
+        0, configBelow(tree.getChildFile("f"), tree.getChildFile("u"), tree.getChildFile("d")));
     const auto& presets = processor.getPresetsManager();
 
     EXPECT_TRUE(presets.isPresetFile(file("a.ovpreset")));
@@ -179,7 +179,7 @@ TEST_F(PresetsFolderTest, LocationOfAFileNamesItsFirstRoot)
     const auto factory = folder("roots");
     const auto user = folder("roots/user");
     const auto designer = folder("roots/user/designer");
-    SmallProcessor processor(configBelow(factory, user, designer));
+    FrameworkTestProcessor processor(0, configBelow(factory, user, designer));
     const auto& presets = processor.getPresetsManager();
 
     struct Case
@@ -206,7 +206,7 @@ TEST_F(PresetsFolderTest, LocationOfAFileNamesItsFirstRoot)
         EXPECT_EQ(location.toFile(), c.root == PresetLocation::none ? juce::File() : c.file);
     }
 
-    SmallProcessor separate(configBelow(folder("F"), folder("U"), folder("D")));
+    FrameworkTestProcessor separate(0, configBelow(folder("F"), folder("U"), folder("D")));
     for (const auto& [base, name] :
          {std::pair{tree.getChildFile("U"), "USER"}, std::pair{tree.getChildFile("D"), "DESIGNER"}})
     {
@@ -220,7 +220,7 @@ TEST_F(PresetsFolderTest, LocationOfAFileNamesItsFirstRoot)
 TEST_F(PresetsFolderTest, ReferencesResolveOnlyInsideTheirRoot)
 {
     const auto user = folder("U");
-    SmallProcessor processor(configBelow(folder("F"), user, folder("D")));
+    FrameworkTestProcessor processor(0, configBelow(folder("F"), user, folder("D")));
     const auto& presets = processor.getPresetsManager();
     file("escape.ovpreset"); // what the escaping paths below would reach
 
@@ -260,7 +260,7 @@ TEST_F(PresetsFolderTest, ReferencesResolveOnlyInsideTheirRoot)
 TEST_F(PresetsFolderTest, ReadingKeepsWhatTheElementDoesNotSay)
 {
     const auto user = folder("U");
-    SmallProcessor processor(configBelow(folder("F"), user, folder("D")));
+    FrameworkTestProcessor processor(0, configBelow(folder("F"), user, folder("D")));
     PresetLocation location(processor.getPresetsManager(), user.getChildFile("a.ovpreset"));
 
     juce::XmlElement lowerCase("x");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "TestHelpers.h"
 #include "engine/AudioPluginAudioProcessor.h"
 #include "framework/ClipboardAccess.h"
 #include "framework/PluginProcessor.h"
@@ -8,6 +7,8 @@
 #include "framework/PresetFileWriter.h"
 #include "framework/PresetsManager.h"
 #include "platform/SystemFolders.h"
+#include "support/FrameworkTestProcessor.h"
+#include "support/TestHelpers.h"
 
 #include <juce_events/juce_events.h>
 
@@ -19,6 +20,8 @@
 
 namespace presetstest
 {
+
+using kelotest::FrameworkTestProcessor;
 
 using TempRoot = kelotest::ScopedDataRoot;
 
@@ -170,38 +173,6 @@ struct FullDeviceWriter : ov::pluginCore::PresetFileWriter
     {
         return std::make_unique<juce::FileOutputStream>(juce::File("/dev/full"));
     }
-};
-
-/** A framework product with freely chosen preset folders; one parameter of each kind. */
-class SmallProcessor : public ov::pluginCore::PluginProcessor
-{
-public:
-    explicit SmallProcessor(ov::pluginCore::PresetsConfig config)
-        : PluginProcessor(createLayout(), std::move(config), {}, {})
-    {
-        getLockedParameterIds().add("freeze");
-    }
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        layout.add(std::make_unique<juce::AudioParameterFloat>(
-            juce::ParameterID{"gain", 1}, "Gain", juce::NormalisableRange<float>{-60.0f, 0.0f}, -6.0f));
-        layout.add(
-            std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"freeze", 1}, "Freeze", false));
-        return layout;
-    }
-
-    void releaseResources() override {}
-    void reset() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    juce::String getReleaseNotesUrl() const override { return {}; }
-    juce::String getProductPageUrl() const override { return {}; }
-    void prepareToPlayInternal(double, int) override {}
-    int getBypassDelaySamples(const juce::dsp::ProcessSpec&) override { return 0; }
-    void processBlockInternal(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    int getCopyrightYear() const override { return 2025; }
-    juce::AudioProcessorEditor* createEditorInternal() override { return nullptr; }
 };
 
 inline ov::pluginCore::PresetsConfig configBelow(const juce::File& factory, const juce::File& user,

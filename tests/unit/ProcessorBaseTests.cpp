@@ -1,7 +1,7 @@
-#include "FrameworkTestProcessor.h"
-#include "TestHelpers.h"
 #include "framework/ApproximatelyEqual.h"
 #include "framework/ParameterHelpers.h"
+#include "support/FrameworkTestProcessor.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -129,30 +129,69 @@ TEST(ProcessorBase, VersionStrings)
 {
     ScopedDataRoot root;
     FrameworkTestProcessor processor;
-    EXPECT_EQ(processor.getVersionString(false), "1.2.1");
-    EXPECT_EQ(processor.getVersionString(true), "1.2.1");
+    const juce::String version(KELO_VERSION_TEXT);
+    EXPECT_EQ(processor.getVersionString(false), version);
+    EXPECT_EQ(processor.getVersionString(true), version);
     EXPECT_EQ(processor.getName(), "Kelo");
     EXPECT_EQ(processor.getStateTagName(), "Kelo");
 
     processor.beta = true;
-    EXPECT_EQ(processor.getVersionString(false), "1.2.1 beta");
+    EXPECT_EQ(processor.getVersionString(false), version + " beta");
     processor.betaNumber = 3;
-    EXPECT_EQ(processor.getVersionString(false), "1.2.1 beta 3");
-    EXPECT_EQ(processor.getVersionString(true), "1.2.1beta3");
+    EXPECT_EQ(processor.getVersionString(false), version + " beta 3");
+    EXPECT_EQ(processor.getVersionString(true), version + "beta3");
 
     // Info text: name, wrapper, version and a build date written as "Mon d yyyy".
     juce::LocalisedStrings::setCurrentMappings(nullptr);
     const auto info = processor.getInfoText();
     EXPECT_TRUE(info.startsWith("Kelo - ")) << info;
-    EXPECT_TRUE(info.contains(" Beta \n\nversion 1.2.1 beta 3  (")) << info;
+    EXPECT_TRUE(info.contains(" Beta \n\nversion " + version + " beta 3  (")) << info;
     juce::StringArray date;
-    date.addTokens(ov::pluginCore::PluginProcessor::getBuildDate(), " ", {});
+    date.addTokens(processor.getBuildDate(), " ", {});
     ASSERT_EQ(date.size(), 3);
     EXPECT_TRUE(juce::StringArray(
                     {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"})
                     .contains(date[0]));
     EXPECT_TRUE(date[1].getIntValue() >= 1 && date[1].getIntValue() <= 31 && !date[1].startsWith("0"));
     EXPECT_GE(date[2].getIntValue(), 2025);
+}
+
+TEST(ProcessorBase, NamesVersionAndDateComeFromTheProductsIdentity)
+{
+    ScopedDataRoot root;
+    ov::pluginCore::ProductIdentity identity;
+    identity.makerName = "Acme";
+    identity.productName = "Wid get";
+    identity.versionText = "3.0.12";
+    identity.buildDate = "Mar 05 2031";
+
+    {
+        FrameworkTestProcessor processor(0, ov::kelo::createPresetsConfig(), identity);
+        EXPECT_EQ(processor.getName(), "Wid get");
+        EXPECT_EQ(processor.getStateTagName(), "Widget");
+        EXPECT_EQ(processor.getVersionString(false), "3.0.12");
+        EXPECT_EQ(processor.getBuildDate(), "Mar 5 2031");
+        EXPECT_TRUE(processor.getInfoText().endsWith("3.0.12  (Mar 5 2031)")) << processor.getInfoText();
+
+        const auto stateRoot = processor.createStateRootXml();
+        EXPECT_EQ(stateRoot->getTagName(), "Widget");
+        EXPECT_EQ(stateRoot->getStringAttribute("company"), "Acme");
+        EXPECT_EQ(stateRoot->getStringAttribute("version"), "3.0.12");
+
+        processor.getGlobalSettings().setProperty("defaultWidth", 700);
+    }
+
+    // Its per-user settings live under its own names, and nothing under Kelo's.
+    EXPECT_TRUE(root.userFolder().getChildFile("Acme/Wid get/Wid get.settings").existsAsFile());
+    EXPECT_FALSE(root.settingsFile().exists());
+}
+
+TEST(ProcessorBase, EveryProgramHasAName)
+{
+    ScopedDataRoot root;
+    FrameworkTestProcessor processor;
+    ASSERT_EQ(processor.getNumPrograms(), 1);
+    EXPECT_EQ(processor.getProgramName(0), "Default");
 }
 
 TEST(ProcessorBase, PreparedSampleRateIsVisibleOnOtherThreads)

@@ -1,4 +1,4 @@
-#include "JuceTestEnvironment.h"
+#include "support/JuceTestEnvironment.h"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
-#include "FrameworkTestProcessor.h"
 #include "LocalHttpServer.h"
-#include "TestHelpers.h"
+#include "support/FrameworkTestProcessor.h"
+#include "support/TestHelpers.h"
 
 #include "framework/UpdateChecker.h"
 #include "framework/VersionNumber.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/state/DataFolders.h"
+#include "engine/state/KeloIdentity.h"
 #include "framework/PluginProcessor.h"
 
 #include <atomic>
@@ -9,13 +10,14 @@ namespace kelotest
 {
 
 /** A small product on the framework base: two plain parameters, a locked "freeze" and "internal",
-    and counters for the hooks. */
+    and counters for the hooks. It goes by Kelo's identity and folders unless told otherwise. */
 class FrameworkTestProcessor : public ov::pluginCore::PluginProcessor
 {
 public:
-    explicit FrameworkTestProcessor(int bypassDelay = 0,
-                                    ov::pluginCore::PresetsConfig config = ov::kelo::createPresetsConfig())
-        : PluginProcessor(createLayout(), std::move(config), {},
+    explicit FrameworkTestProcessor(
+        int bypassDelay = 0, ov::pluginCore::PresetsConfig config = ov::kelo::createPresetsConfig(),
+        ov::pluginCore::ProductIdentity productIdentity = ov::kelo::createKeloIdentity())
+        : PluginProcessor(std::move(productIdentity), createLayout(), std::move(config), {},
                           [](juce::ValueTree& settings)
                           { settings.appendChild(juce::ValueTree("UIVIEW"), nullptr); }),
           bypassDelaySamples(bypassDelay)

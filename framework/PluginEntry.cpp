@@ -1,8 +1,0 @@
-#include "framework/PluginProcessor.h"
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    auto* processor = ov::pluginCore::createPluginProcessor();
-    processor->initialise();
-    return processor;
-}
