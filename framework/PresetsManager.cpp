@@ -224,6 +224,15 @@ bool PresetsManager::savePreset()
     return currentPresetFile.existsAsFile() && writePresetFile(currentPresetFile, false);
 }
 
+juce::File PresetsManager::withPresetExtension(const juce::File& file) const
+{
+    // Save dialogs on Linux return the name as typed: a bare "Warm" would be a file no preset list shows.
+    // Any other extension stays part of the name ("Warm.v2" becomes "Warm.v2.ovpreset").
+    if (config.fileExtension.isEmpty() || file.hasFileExtension(config.fileExtension))
+        return file;
+    return file.getSiblingFile(file.getFileName() + config.fileExtension);
+}
+
 void PresetsManager::savePresetAs(bool loadAfterSaving, SaveCallback onFinished)
 {
     auto startFolder = config.userFolder;
@@ -242,15 +251,17 @@ void PresetsManager::savePresetAs(bool loadAfterSaving, SaveCallback onFinished)
                                           return;
 
                                       bool written = false;
-                                      if (result != juce::File())
+                                      auto file = result;
+                                      if (file != juce::File())
                                       {
-                                          if (result.isAChildOf(self->config.userFolder))
-                                              self->lastSaveFolder = result.getParentDirectory();
-                                          written = self->writePresetFile(result, loadAfterSaving);
+                                          file = self->withPresetExtension(file);
+                                          if (file.isAChildOf(self->config.userFolder))
+                                              self->lastSaveFolder = file.getParentDirectory();
+                                          written = self->writePresetFile(file, loadAfterSaving);
                                       }
 
                                       if (onFinished)
-                                          onFinished(result, written);
+                                          onFinished(file, written);
                                   });
 }
 

@@ -33,8 +33,8 @@ public:
         virtual void presetDirtyStateChanged(bool isDirty) = 0;
     };
 
-    /** Told when a "save..." dialog closes: the chosen file (empty when cancelled) and whether it was
-        written. */
+    /** Told when a "save..." dialog closes: the file saved to, which is the chosen one with the preset
+        extension added when it lacked it (empty when cancelled), and whether it was written. */
     using SaveCallback = std::function<void(const juce::File& chosenFile, bool written)>;
 
     PresetsManager(PluginProcessor& processor, PresetsConfig config);
@@ -58,6 +58,8 @@ public:
     void savePresetAs(bool loadAfterSaving, SaveCallback onFinished = {});
 
     bool isPresetFile(const juce::File& file) const;
+    /** The file, with the presets' extension added unless it already ends in it (in any case). */
+    juce::File withPresetExtension(const juce::File& file) const;
     bool setAsDefaultPreset(const juce::File& file);
     bool isCurrentPresetAUserPreset() const;
     bool isCurrentPresetWritable() const;

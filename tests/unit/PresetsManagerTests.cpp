@@ -385,6 +385,48 @@ TEST_F(PresetsManagerTest, SavePresetAsThroughTheChooser)
     EXPECT_EQ(chooser->launches.back().startFolder, other.getParentDirectory());
 }
 
+TEST_F(PresetsManagerTest, SavePresetAsAddsTheExtensionTheDialogLeftOut)
+{
+    auto processor = makeProcessor();
+    auto& presets = processor->getPresetsManager();
+    auto* chooser = new FakeChooser();
+    presets.setFileChooser(std::unique_ptr<FakeChooser>(chooser));
+    const auto folder = presets.getConfig().userFolder;
+
+    struct Case
+    {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {{"Warm", "Warm.ovpreset"},
+                          {"Warm.v2", "Warm.v2.ovpreset"},
+                          {"Cold.ovpreset", "Cold.ovpreset"},
+                          {"Loud.OVPRESET", "Loud.OVPRESET"}};
+
+    for (const auto& c : cases)
+    {
+        juce::File reported;
+        presets.savePresetAs(true, [&reported](const juce::File& file, bool) { reported = file; });
+        chooser->finish(folder.getChildFile(c.typed));
+
+        const auto expected = folder.getChildFile(c.written);
+        EXPECT_TRUE(expected.existsAsFile()) << c.typed;
+        EXPECT_TRUE(presets.isPresetFile(expected)) << c.typed;
+        EXPECT_EQ(presets.getCurrentPresetFile(), expected) << c.typed;
+        EXPECT_EQ(reported, expected) << c.typed;
+        if (juce::String(c.typed) != c.written)
+        {
+            EXPECT_FALSE(folder.getChildFile(c.typed).exists()) << c.typed;
+        }
+    }
+
+    // All of them are presets, and nothing else was written.
+    const auto files = folder.findChildFiles(juce::File::findFiles, false);
+    EXPECT_EQ(files.size(), 4);
+    for (const auto& file : files)
+        EXPECT_TRUE(presets.isPresetFile(file)) << file.getFileName();
+}
+
 TEST_F(PresetsManagerTest, RefusedFilesLeaveEverythingAsItWas)
 {
     auto processor = makeProcessor();
