@@ -1,5 +1,6 @@
 #include "engine/state/DataFolders.h"
 
+#include "engine/state/KeloIdentity.h"
 #include "platform/SystemFolders.h"
 
 namespace ov::kelo
@@ -66,10 +67,14 @@ juce::File getDesignerPresetsFolder(const juce::String& makerName, const juce::S
 pluginCore::PresetsConfig createPresetsConfig()
 {
     pluginCore::PresetsConfig config;
-    config.factoryFolder = getFactoryPresetsFolder("Orvane", "Kelo");
-    config.userFolder = getUserPresetsFolder("Orvane", "Kelo");
-    config.designerFolder = getDesignerPresetsFolder("Orvane", "Kelo");
-    const auto factory = getFactoryPresetsFolder("Orvane", "Kelo");
+    // The same maker and product names as the settings file, from the build.
+    const auto identity = createKeloIdentity();
+    const auto& maker = identity.makerName;
+    const auto& product = identity.productName;
+    config.factoryFolder = getFactoryPresetsFolder(maker, product);
+    config.userFolder = getUserPresetsFolder(maker, product);
+    config.designerFolder = getDesignerPresetsFolder(maker, product);
+    const auto factory = getFactoryPresetsFolder(maker, product);
     config.initPresetFile = factory == juce::File() ? juce::File() : factory.getChildFile("Init.ovpreset");
     config.fileExtension = ".ovpreset";
     return config;

@@ -358,3 +358,51 @@ TEST_F(KeloProcessorTest, DefaultPresetLoadsOnlyFromInsideItsRoot)
         EXPECT_EQ(fresh->getPresetsManager().getCurrentPresetFile(), juce::File()) << reference;
     }
 }
+
+TEST_F(KeloProcessorTest, GoesByTheIdentityTheBuildGivesIt)
+{
+    const auto processor = makeProcessor();
+    EXPECT_EQ(processor->getName(), "Kelo");
+    EXPECT_EQ(processor->getVersionString(false), KELO_VERSION_TEXT);
+    EXPECT_EQ(processor->getProductIdentity().makerName, "Orvane");
+    EXPECT_EQ(processor->createStateRootXml()->getStringAttribute("company"), "Orvane");
+    EXPECT_EQ(processor->getInfoText(), juce::String("v") + KELO_VERSION_TEXT + " - " +
+                                            processor->getWrapperTypeDescription(processor->wrapperType));
+
+    // The presets and the settings file sit below the same maker and product folders.
+    const auto& config = processor->getPresetsManager().getConfig();
+    EXPECT_EQ(config.userFolder, root.userFolder().getChildFile("Orvane/Kelo/presets"));
+    EXPECT_EQ(config.factoryFolder, root.commonFolder().getChildFile("Orvane/Kelo/presets"));
+    EXPECT_EQ(ov::pluginCore::PluginGlobalSettings::getSettingsFile(processor->getProductIdentity()),
+              root.settingsFile());
+}
+
+#if JUCE_LINUX || JUCE_BSD
+TEST_F(KeloProcessorTest, ItsOneLocalisationManagerInstallsTheFrameworksAndKelosTexts)
+{
+    const kelotest::ScopedEnvironment language("LANGUAGE", nullptr), all("LC_ALL", nullptr),
+        messages("LC_MESSAGES", nullptr), lang("LANG", "fr_FR.UTF-8");
+    juce::LocalisedStrings::setCurrentMappings(nullptr);
+
+    {
+        const AudioPluginAudioProcessor processor;
+        EXPECT_EQ(juce::translate("Freeze"), juce::String::fromUTF8("Figer"));
+        EXPECT_EQ(juce::translate("Save"), "Enregistrer");
+        // Kelo's shorter text replaces the framework's.
+        EXPECT_EQ(juce::translate("proceed to download page"),
+                  juce::String::fromUTF8("page de téléchargement"));
+    }
+    juce::LocalisedStrings::setCurrentMappings(nullptr);
+}
+#endif
+
+TEST_F(KeloProcessorTest, ItsEditorComesFromTheProductsFactory)
+{
+    const auto processor = makeProcessor();
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(&editor->processor, processor.get());
+    // Until Kelo's own editor lands, JUCE's generic one shows the parameters.
+    EXPECT_NE(dynamic_cast<juce::GenericAudioProcessorEditor*>(editor.get()), nullptr);
+    processor->editorBeingDeleted(editor.get());
+}
