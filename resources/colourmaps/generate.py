@@ -210,6 +210,8 @@ def main():
     out.append("// turbo: Copyright 2019 Google LLC, Apache-2.0 (resources/licences/turbo-LICENSE.txt).")
     out.append("// amber to voltage: CMasher, Copyright (c) 2019-2021 Ellert van der Velden, BSD-3-Clause")
     out.append("// (resources/licences/cmasher-LICENSE.txt).")
+    out.append("// rocket, mako: seaborn, Copyright 2012-2021 Michael Waskom, BSD-3-Clause")
+    out.append("// (resources/licences/seaborn-LICENSE.txt).")
     out.append("")
     out.append('#include "resources/colourmaps/ColourTables.h"')
     out.append("")
