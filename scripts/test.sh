@@ -11,7 +11,7 @@ scripts/setup-deps.sh
 
 export CCACHE_SLOPPINESS=time_macros
 export CCACHE_BASEDIR="$PWD"
-jobs="$(nproc)"
+jobs="${KELO_JOBS:-$(nproc)}" # parallel jobs; KELO_JOBS limits them on a shared machine
 
 failed=()
 
