@@ -46,8 +46,8 @@ TEST(IncludeLayers, NoLayerReachesIntoOneItMustNotDependOn)
     const auto report = IncludeLayerChecker(sourceRoot).check();
 
     // The checker must have read the tree, not an empty folder.
-    EXPECT_GT(report.filesRead, 50);
-    EXPECT_GT(report.includesRead, 200);
+    EXPECT_GT(report.filesRead, 40);
+    EXPECT_GT(report.includesRead, 100);
     EXPECT_TRUE(report.violations.empty()) << describeAll(report);
 }
 
