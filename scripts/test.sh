@@ -53,7 +53,8 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build/test --output-on-
     || failed+=("Debug tests")
 
 if [ ${#failed[@]} -ne 0 ]; then
-    echo "FAILED: ${failed[*]}"
+    printf 'FAILED:\n'
+    printf '  %s\n' "${failed[@]}"
     exit 1
 fi
 echo "All checks passed."
