@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ ccache pkg-config
     libfftw3-dev libgtest-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick
-    python3
+    python3 clang-format
 )
 
 missing=()

@@ -1,7 +1,5 @@
 #include "engine/colour/ColourMaps.h"
 
-#include "resources/colourmaps/ColourTables.h"
-
 #include <array>
 
 namespace ov::kelo
@@ -43,12 +41,7 @@ const Catalogue& getCatalogue()
 
 juce::StringArray getColourMapNames()
 {
-    return {"gray",    "cubehelix",  "viridis", "plasma",     "inferno",  "magma",    "cividis",   "rocket",
-            "mako",    "turbo",      "amber",   "amethyst",   "apple",    "arctic",   "bubblegum", "chroma",
-            "cosmic",  "dusk",       "eclipse", "ember",      "emerald",  "fall",     "flamingo",  "freeze",
-            "gem",     "ghostlight", "gothic",  "horizon",    "jungle",   "lavender", "lilac",     "neon",
-            "nuclear", "ocean",      "pepper",  "rainforest", "sapphire", "savanna",  "sepia",     "sunburst",
-            "swamp",   "torch",      "toxic",   "tree",       "tropical", "voltage"};
+    return juce::StringArray(colourTables::names, numColourMaps);
 }
 
 int normaliseColourMapIndex(int index) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/colourmaps/ColourTables.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -7,7 +9,10 @@ namespace ov::kelo
 {
 
 /** Number of maps in the catalogue; the "colourMap" choice pads its list beyond this. */
-inline constexpr int numColourMaps = 46;
+inline constexpr int numColourMaps = colourTables::numMaps;
+
+// Sessions and presets store a map by its index, and the "colourMap" choice lists this many names.
+static_assert(numColourMaps == 46, "the catalogue's maps and their order are fixed");
 
 /** The 46 colour-map names in catalogue order; the order is the "colourMap" parameter's value. */
 juce::StringArray getColourMapNames();

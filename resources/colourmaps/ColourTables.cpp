@@ -2,6 +2,8 @@
 // turbo: Copyright 2019 Google LLC, Apache-2.0 (resources/licences/turbo-LICENSE.txt).
 // amber to voltage: CMasher, Copyright (c) 2019-2021 Ellert van der Velden, BSD-3-Clause
 // (resources/licences/cmasher-LICENSE.txt).
+// rocket, mako: seaborn, Copyright 2012-2021 Michael Waskom, BSD-3-Clause
+// (resources/licences/seaborn-LICENSE.txt).
 
 #include "resources/colourmaps/ColourTables.h"
 

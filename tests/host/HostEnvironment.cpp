@@ -37,6 +37,11 @@ HostEnvironment& HostEnvironment::get()
 
 juce::File HostEnvironment::getBundle()
 {
+    // The bundle this build made, unless KELO_TEST_BUNDLE names another one (the Release bundle that
+    // the install command ships is tested with the same tests).
+    const auto other = juce::SystemStats::getEnvironmentVariable("KELO_TEST_BUNDLE", {});
+    if (other.isNotEmpty())
+        return juce::File::getCurrentWorkingDirectory().getChildFile(other);
     return juce::File(juce::String::fromUTF8(KELO_VST3_BUNDLE));
 }
 

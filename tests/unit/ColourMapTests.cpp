@@ -85,16 +85,16 @@ juce::StringArray splitEntries(const char* text)
     return juce::StringArray::fromTokens(text, " ", "");
 }
 
-juce::File sharedColourMapFolder()
+juce::File publishedTableFolder()
 {
-    return juce::File(KELO_SHARED_DATA_DIR).getChildFile("colourmaps");
+    return juce::File(KELO_SOURCE_DIR).getChildFile("resources/colourmaps/data");
 }
 
 /** A published table: one #RRGGBB line per entry. */
-juce::Array<juce::uint32> readSharedTable(const juce::String& name)
+juce::Array<juce::uint32> readPublishedTable(const juce::String& name)
 {
     juce::StringArray lines;
-    lines.addLines(sharedColourMapFolder().getChildFile(name + ".txt").loadFileAsString());
+    lines.addLines(publishedTableFolder().getChildFile(name + ".txt").loadFileAsString());
     lines.trim();
     lines.removeEmptyStrings();
     juce::Array<juce::uint32> values;
@@ -167,13 +167,13 @@ TEST(ColourMapCatalogue, MatchesTheListedEntries)
 TEST(ColourMapCatalogue, EqualsThePublishedTablesEntryByEntry)
 {
     // The reference data must be there: a missing folder is a failure, not a skip.
-    ASSERT_TRUE(sharedColourMapFolder().isDirectory()) << sharedColourMapFolder().getFullPathName();
+    ASSERT_TRUE(publishedTableFolder().isDirectory()) << publishedTableFolder().getFullPathName();
 
     const auto names = getColourMapNames();
     for (int i = 9; i < numColourMaps; ++i)
     {
         SCOPED_TRACE(names[i]);
-        const auto reference = readSharedTable(names[i]);
+        const auto reference = readPublishedTable(names[i]);
         ASSERT_EQ(reference.size(), 256);
         const auto colours = getColourMapColours(i);
         ASSERT_EQ(colours.size(), 256);
