@@ -34,6 +34,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELO_BUILD_TES
 cmake --build build/release --target Kelo_VST3 --parallel "$jobs"
 release_bundle="$PWD/build/release/plugin/Kelo_artefacts/Release/VST3/Orvane-Kelo.vst3"
 
+echo "=== Release bundle: a second build with nothing changed does nothing ==="
+KELO_JOBS="$jobs" scripts/check-incremental.sh build/release || failed+=("incremental Release build")
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1

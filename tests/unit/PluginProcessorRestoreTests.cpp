@@ -1,5 +1,5 @@
-#include "FrameworkTestProcessor.h"
-#include "TestHelpers.h"
+#include "support/FrameworkTestProcessor.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,9 @@ struct MacroParameter : juce::AudioParameterFloat
 class MacroProcessor : public ov::pluginCore::PluginProcessor, private juce::AudioProcessorParameter::Listener
 {
 public:
-    MacroProcessor() : PluginProcessor(createLayout(), ov::kelo::createPresetsConfig(), {}, {})
+    MacroProcessor()
+        : PluginProcessor(ov::kelo::createKeloIdentity(), createLayout(), ov::kelo::createPresetsConfig(), {},
+                          {})
     {
         param("macro").addListener(this);
     }
