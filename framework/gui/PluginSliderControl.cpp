@@ -61,7 +61,8 @@ PluginSliderControl::PluginSliderControl(PluginProcessor& processorIn,
 
     if (parameterIDs.size() == 1)
     {
-        singleAttachment = std::make_unique<ParameterSliderAttachment>(*parameters[0], *slider);
+        singleAttachment =
+            std::make_unique<ParameterSliderAttachment>(*parameters[0], *slider, state.undoManager);
     }
     else
     {

@@ -18,7 +18,8 @@ PluginToggleControl::PluginToggleControl(PluginProcessor& processor, const juce:
 
     if (auto* parameter = processor.getParameterState().getParameter(parameterID))
     {
-        attachment = std::make_unique<ParameterButtonAttachment>(*parameter, *button);
+        attachment = std::make_unique<ParameterButtonAttachment>(*parameter, *button,
+                                                                 processor.getParameterState().undoManager);
     }
     else
     {

@@ -149,6 +149,7 @@ TEST_F(SliderControlFixture, EveryUserActionIsOneGesture)
              slider.mouseWheelMove(kelotest::mouseEvent(slider, centre, {}), wheel);
          }},
         {"typed text", [&] { typeInto(*sliderTextBox(slider), "-42"); }},
+        {"arrow key", [&] { slider.keyPressed(juce::KeyPress(juce::KeyPress::upKey)); }},
         {"double-click", [&]
          { slider.mouseDoubleClick(kelotest::mouseEvent(slider, centre, kelotest::leftButton, centre, 2)); }},
     };
