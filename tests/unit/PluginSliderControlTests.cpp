@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -367,4 +368,37 @@ TEST(AnimatedTextButton, HoverRisesOverTheTransitionAndIgnoresRightClicks)
     EXPECT_FALSE(button.getToggleState());
     kelotest::clickComponent(button, {5.0f, 5.0f});
     EXPECT_TRUE(button.getToggleState());
+}
+
+TEST_F(SliderControlFixture, AutomationWhileTheMessageThreadRunsEndsOnTheLastValue)
+{
+    auto gain = makeControl({"gain"}, "Gain");
+    auto range = makeTwoValueControl();
+    std::atomic<bool> done{false};
+
+    std::thread automation(
+        [&]
+        {
+            for (int i = 0; i <= 2000; ++i)
+            {
+                processor.set("gain", -60.0f + (float)(i % 121) * 0.5f);
+                processor.set("high", (float)(i % 101));
+            }
+            done.store(true);
+        });
+    while (!done.load())
+        kelotest::pumpMessagesFor(1);
+    automation.join();
+
+    const auto high = (double)processor.value("high");
+    const auto expectedText = range->getSlider().getTextFromValue(high);
+    EXPECT_TRUE(kelotest::pumpMessagesUntil(
+        [&]
+        {
+            return gain->getSlider().getValue() == (double)processor.value("gain") &&
+                   range->getSlider().getMaxValue() == high &&
+                   range->getValueBox(1)->getText() == expectedText;
+        }));
+    EXPECT_EQ(host.events("gain").find_first_not_of('S'), std::string::npos)
+        << "no gesture of the controls' own";
 }
