@@ -50,7 +50,6 @@ public:
         if (userChangeRunning)
             return;
         userChangeRunning = true;
-        draggedThumb = thumb;
         openGesture(thumb == 2 ? maximumSlot : minimumSlot);
 
         if (thumb == 2)
@@ -156,8 +155,7 @@ private:
             undoManager->beginNewTransaction();
 
         userChangeRunning = true;
-        draggedThumb = slider.getThumbBeingDragged();
-        openGesture(draggedThumb == 1 ? minimumSlot : maximumSlot);
+        openGesture(slider.getThumbBeingDragged() == 1 ? minimumSlot : maximumSlot);
     }
 
     void sliderDragEnded(juce::Slider*) override
@@ -183,7 +181,6 @@ private:
     }
 
     juce::Slider& slider;
-    int draggedThumb = 0;
     const juce::String minimumID;
     const juce::String maximumID;
     bool ignoreCallbacks = false;
