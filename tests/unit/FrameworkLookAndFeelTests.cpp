@@ -1,5 +1,6 @@
 #include "framework/SharedInstance.h"
 #include "framework/gui/ConfirmDialogComponent.h"
+#include "framework/gui/FilledPathButton.h"
 #include "framework/gui/LookAndFeel.h"
 #include "framework/gui/TooltipDisplayComponent.h"
 
@@ -517,4 +518,97 @@ TEST(FrameworkConfirmDialog, PlacesMessageAndCentresBothButtonsBelowIt)
     EXPECT_TRUE(kelotest::pumpMessagesUntil([&] { return answers.size() == 2; }));
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));
     dialog.setLookAndFeel(nullptr);
+}
+
+TEST(FrameworkTreeView, DisclosureTrianglePointsDownWhenOpenAndRightWhenClosed)
+{
+    LookAndFeel lf;
+    const auto draw = [&](bool open, bool over)
+    {
+        auto image = blankImage(30, 30);
+        juce::Graphics g(image);
+        lf.drawTreeviewPlusMinusBox(g, {0.0f, 0.0f, 30.0f, 30.0f}, juce::Colours::white, open, over);
+        return image;
+    };
+    // The box is (2, 10, 30, 10): the triangle lies within rows 10..20.
+    const auto rowsWithInk = [](const juce::Image& image, int fromY, int toY) {
+        return countPixels(image, {0, fromY, 30, toY - fromY},
+                           [](juce::Colour c) { return c.getAlpha() > 0; });
+    };
+
+    const auto open = draw(true, false);
+    EXPECT_EQ(rowsWithInk(open, 0, 9) + rowsWithInk(open, 21, 30), 0);
+    // Pointing down: wide at the top, narrow at the bottom.
+    EXPECT_GT(rowsWithInk(open, 10, 13), 2 * rowsWithInk(open, 17, 20));
+
+    const auto closed = draw(false, false);
+    EXPECT_EQ(rowsWithInk(closed, 0, 9) + rowsWithInk(closed, 21, 30), 0);
+    // Pointing right: a 5 x 10 triangle centred in the box (x 14.5 to 19.5), tall at its left
+    // side, a point at its right.
+    const auto inkInColumn = [](const juce::Image& image, int x) {
+        return countPixels(image, {x, 10, 1, 10}, [](juce::Colour c) { return c.getAlpha() > 38; });
+    };
+    EXPECT_GE(inkInColumn(closed, 15), 7);
+    EXPECT_LE(inkInColumn(closed, 19), 2);
+    EXPECT_EQ(countPixels(closed, {0, 0, 14, 30}, [](juce::Colour c) { return c.getAlpha() > 0; }), 0);
+    EXPECT_EQ(countPixels(closed, {20, 0, 10, 30}, [](juce::Colour c) { return c.getAlpha() > 0; }), 0);
+
+    // Black on a light background, stronger under the mouse.
+    EXPECT_NEAR(maxAlpha(open, {0, 0, 30, 30}), 77, 2);
+    EXPECT_NEAR(maxAlpha(draw(true, true), {0, 0, 30, 30}), 128, 2);
+}
+
+namespace
+{
+juce::Image drawPathButton(LookAndFeel& lf, ov::pluginCore::FilledPathButton& button, bool highlighted,
+                           bool down)
+{
+    auto image = blankImage(button.getWidth(), button.getHeight());
+    juce::Graphics g(image);
+    lf.drawFilledPathButton(g, button, highlighted, down, button.getBorder());
+    return image;
+}
+
+juce::Rectangle<int> inkBounds(const juce::Image& image)
+{
+    juce::Rectangle<int> bounds;
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (pixels.getPixelColour(x, y).getAlpha() > 128)
+                bounds = bounds.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                          : bounds.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+    return bounds;
+}
+} // namespace
+
+TEST(FrameworkFilledPathButton, ShrinksWhenNotHoveredAndTakesTheSchemeColours)
+{
+    LookAndFeel lf;
+    ov::pluginCore::FilledPathButton button("square");
+    button.setLookAndFeel(&lf);
+    button.setSize(100, 100);
+    juce::Path square;
+    square.addRectangle(0.0f, 0.0f, 10.0f, 10.0f);
+    button.setPaths(square);
+
+    // Margins of 3 leave a 94-pixel area; unhovered, the path fills 0.9 of it.
+    const auto highlighted = drawPathButton(lf, button, true, false);
+    EXPECT_NEAR(inkBounds(highlighted).getWidth(), 94, 1);
+    EXPECT_EQ(highlighted.getPixelAt(50, 50).getARGB(), 0xffdfdfdfu);
+
+    const auto normal = drawPathButton(lf, button, false, false);
+    EXPECT_NEAR(inkBounds(normal).getWidth(), 85, 1);
+    EXPECT_EQ(inkBounds(normal).getCentre(), juce::Point<int>(50, 50));
+    EXPECT_EQ(normal.getPixelAt(50, 50).getARGB(), 0xffd3d3d3u);
+
+    // A button that doesn't toggle shows its on colour while held down.
+    EXPECT_EQ(drawPathButton(lf, button, true, true).getPixelAt(50, 50).getARGB(), 0xffffffffu);
+
+    // Disabled: never highlighted, half alpha.
+    button.setEnabled(false);
+    const auto disabled = drawPathButton(lf, button, true, false);
+    EXPECT_NEAR(disabled.getPixelAt(50, 50).getAlpha(), 128, 1);
+    EXPECT_TRUE(inkBounds(disabled).isEmpty()) << "nothing above half alpha";
+    button.setLookAndFeel(nullptr);
 }
