@@ -133,8 +133,12 @@ bool HostFocusProbe::hostHasFocus(void* editorWindow)
 
     ScopedErrorTrap trap(display);
 
-    const auto activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
-    const auto pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    // Looked up until a window manager has made them; the connection stays open, so they stay valid.
+    static Atom activeAtom = None, pidAtom = None;
+    if (activeAtom == None)
+        activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+    if (pidAtom == None)
+        pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     if (activeAtom == None || pidAtom == None)
         return true;
 
