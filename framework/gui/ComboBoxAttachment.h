@@ -1,0 +1,33 @@
+#pragma once
+
+#include "framework/gui/MessageThreadParameterAttachment.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace ov::pluginCore
+{
+
+/** Binds a combo box to a choice parameter. The box holds its items already, each with the ID of its
+    choice index plus one; choices left out of the box (empty names) simply have no item. One pick is one
+    host gesture; the attachment's own updates of the box send nothing. */
+class ComboBoxAttachment : private juce::ComboBox::Listener
+{
+public:
+    /** The parameter must be a juce::AudioParameterChoice (anything else throws std::bad_cast). */
+    ComboBoxAttachment(juce::RangedAudioParameter& parameter, juce::ComboBox& comboBox,
+                       juce::UndoManager* undoManager = nullptr);
+    ~ComboBoxAttachment() override;
+
+private:
+    void setValue(float newValue);
+    void comboBoxChanged(juce::ComboBox*) override;
+
+    juce::AudioParameterChoice& choiceParameter;
+    juce::ComboBox& comboBox;
+    MessageThreadParameterAttachment attachment;
+    bool ignoreCallbacks = false;
+
+    JUCE_DECLARE_NON_COPYABLE(ComboBoxAttachment)
+};
+
+} // namespace ov::pluginCore

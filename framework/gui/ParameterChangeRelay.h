@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ov::pluginCore
+{
+
+/** Brings the changes of a few parameters to the message thread. A change made on the message thread is
+    delivered at once. A change made on any other thread (host automation on the audio thread) only
+    raises an atomic flag: that thread never allocates, locks, posts a message or formats text here, and
+    touches nothing the message thread may replace. A message-thread timer then delivers the parameter's
+    value as it is at that moment, so a burst of changes arrives as its latest value.
+
+    Made, used and destroyed on the message thread. */
+class ParameterChangeRelay
+{
+public:
+    /** Called on the message thread with the parameter's place in the list and its real value. */
+    using Callback = std::function<void(int index, float realValue)>;
+
+    /** Null entries keep their place in the list and never report. */
+    ParameterChangeRelay(const std::vector<juce::RangedAudioParameter*>& parameters, Callback callback);
+    ~ParameterChangeRelay();
+
+    /** Delivers every parameter's current value now. */
+    void sendInitialUpdate();
+
+    /** Delivers now what other threads have changed since the last delivery, as the timer does. */
+    void deliverPendingChanges();
+
+    /** How often the message thread looks for changes made on other threads. */
+    static constexpr int pollIntervalMs = 20;
+
+private:
+    class Slot;
+    class Poller;
+
+    void deliver(size_t index);
+
+    Callback callback;
+    std::vector<std::unique_ptr<Slot>> slots;
+    std::unique_ptr<Poller> poller;
+
+    JUCE_DECLARE_NON_COPYABLE(ParameterChangeRelay)
+};
+
+} // namespace ov::pluginCore
