@@ -30,7 +30,7 @@ AudioThreadMonitor::Counts automate(juce::RangedAudioParameter& parameter, const
 {
     // Both runs start from the same value: JUCE's value-tree listeners skip unchanged values.
     parameter.setValueNotifyingHost(parameter.getDefaultValue());
-    kelotest::pumpMessages();
+    kelotest::pumpPendingMessages();
 
     std::atomic<bool> done{false};
     AudioThreadMonitor::reset();
@@ -49,7 +49,7 @@ AudioThreadMonitor::Counts automate(juce::RangedAudioParameter& parameter, const
     // The message thread keeps running meanwhile, as in a host, and applies what it finds.
     while (!done.load())
     {
-        kelotest::pumpMessages();
+        kelotest::pumpPendingMessages();
         kelotest::spinPause();
     }
     audioThread.join();

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "TestHelpers.h"
 #include "engine/state/DataFolders.h"
+#include "engine/state/KeloIdentity.h"
 #include "framework/PluginProcessor.h"
+#include "support/TestHelpers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +18,7 @@ class ControlsTestProcessor : public ov::pluginCore::PluginProcessor
 {
 public:
     ControlsTestProcessor()
-        : PluginProcessor(createLayout(), ov::kelo::createPresetsConfig(), {},
+        : PluginProcessor(ov::kelo::createKeloIdentity(), createLayout(), ov::kelo::createPresetsConfig(), {},
                           [](juce::ValueTree& settings)
                           { settings.appendChild(juce::ValueTree("UIVIEW"), nullptr); })
     {

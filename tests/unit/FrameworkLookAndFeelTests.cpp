@@ -4,7 +4,7 @@
 #include "framework/gui/LookAndFeel.h"
 #include "framework/gui/TooltipDisplayComponent.h"
 
-#include "TestHelpers.h"
+#include "support/TestHelpers.h"
 #include "X11AtomGuard.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "framework/gui/TooltipDisplayComponent.h"
 #include "platform/HostFocusProbe.h"
 
-#include "TestHelpers.h"
+#include "support/TestHelpers.h"
 #include "X11AtomGuard.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "framework/gui/AnimatedComponent.h"
 #include "framework/gui/ComponentMouseAnimator.h"
 
-#include "TestHelpers.h"
+#include "support/TestHelpers.h"
 #include "X11AtomGuard.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "framework/gui/TimedCallback.h"
 
-#include "TestHelpers.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 

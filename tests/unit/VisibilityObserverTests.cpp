@@ -1,6 +1,6 @@
 #include "framework/gui/ComponentVisibilityObserver.h"
 
-#include "TestHelpers.h"
+#include "support/TestHelpers.h"
 #include "X11AtomGuard.h"
 
 #include <gtest/gtest.h>
