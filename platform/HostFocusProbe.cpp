@@ -3,6 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #elif JUCE_LINUX || JUCE_BSD
 #include <X11/Xatom.h>
@@ -27,7 +30,9 @@ bool HostFocusProbe::hostHasFocus(void* editorWindow)
     if (processId == 0 || processId == GetCurrentProcessId())
         return true;
 
-    for (auto* window = static_cast<HWND>(editorWindow); window != nullptr;
+    // A host that runs its plug-ins in another process still holds our window inside its own.
+    const auto desktop = GetDesktopWindow();
+    for (auto window = static_cast<HWND>(editorWindow); window != nullptr && window != desktop;
          window = GetAncestor(window, GA_PARENT))
         if (window == foreground)
             return true;
