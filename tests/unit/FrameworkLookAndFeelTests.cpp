@@ -4,8 +4,8 @@
 #include "framework/gui/LookAndFeel.h"
 #include "framework/gui/TooltipDisplayComponent.h"
 
-#include "support/TestHelpers.h"
 #include "X11AtomGuard.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,8 +2,8 @@
 #include "framework/gui/TooltipDisplayComponent.h"
 #include "platform/HostFocusProbe.h"
 
-#include "support/TestHelpers.h"
 #include "X11AtomGuard.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

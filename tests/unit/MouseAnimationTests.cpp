@@ -1,8 +1,8 @@
 #include "framework/gui/AnimatedComponent.h"
 #include "framework/gui/ComponentMouseAnimator.h"
 
-#include "support/TestHelpers.h"
 #include "X11AtomGuard.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #include "framework/gui/ComponentVisibilityObserver.h"
 
-#include "support/TestHelpers.h"
 #include "X11AtomGuard.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
