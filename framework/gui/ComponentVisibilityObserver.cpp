@@ -1,0 +1,73 @@
+#include "framework/gui/ComponentVisibilityObserver.h"
+
+namespace ov::pluginCore::GuiUtils
+{
+
+class ComponentVisibilityObserver::Pimpl : private juce::ComponentMovementWatcher, private juce::Timer
+{
+public:
+    Pimpl(juce::Component& componentToWatch, ComponentVisibilityObserver& ownerToUse)
+        : juce::ComponentMovementWatcher(&componentToWatch), component(&componentToWatch), owner(ownerToUse),
+          componentShowing(componentToWatch.isShowing())
+    {
+        startTimer(40);
+    }
+
+    ~Pimpl() override
+    {
+        stopTimer();
+        component = nullptr;
+    }
+
+private:
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
+
+    void componentMovedOrResized(bool, bool) override {}
+    void componentPeerChanged() override {}
+
+    void componentVisibilityChanged() override
+    {
+        const bool showing = component != nullptr && component->isShowing();
+        if (showing == componentShowing)
+            return;
+        componentShowing = showing;
+        report(showing && windowShowing);
+    }
+
+    void timerCallback() override
+    {
+        const bool window = isWindowShowing();
+        if (window == windowShowing)
+            return;
+        windowShowing = window;
+        report(window && componentShowing);
+    }
+
+    bool isWindowShowing() const
+    {
+        if (component == nullptr)
+            return false;
+        auto* peer = component->getPeer();
+        return peer != nullptr && !peer->isMinimised() && peer->getComponent().isVisible();
+    }
+
+    void report(bool visible)
+    {
+        if (owner.callback)
+            owner.callback(visible);
+    }
+
+    juce::WeakReference<juce::Component> component;
+    ComponentVisibilityObserver& owner;
+    bool componentShowing;
+    bool windowShowing = false;
+};
+
+ComponentVisibilityObserver::ComponentVisibilityObserver(juce::Component& component)
+    : pimpl(std::make_unique<Pimpl>(component, *this))
+{
+}
+
+ComponentVisibilityObserver::~ComponentVisibilityObserver() = default;
+
+} // namespace ov::pluginCore::GuiUtils

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace ov::pluginCore::GuiUtils
+{
+
+/** Tells its owner whether a component can really be seen: it is showing and its window is shown
+    and not minimised. The callback runs on the message thread on every change of either part, so
+    it may get the same value twice in a row. The window part starts false: the first true report
+    comes from the first 40 ms poll after the window shows. */
+class ComponentVisibilityObserver
+{
+public:
+    explicit ComponentVisibilityObserver(juce::Component& component);
+    ~ComponentVisibilityObserver();
+
+    std::function<void(bool)> callback;
+
+private:
+    class Pimpl;
+    std::unique_ptr<Pimpl> pimpl;
+
+    JUCE_DECLARE_NON_COPYABLE(ComponentVisibilityObserver)
+};
+
+} // namespace ov::pluginCore::GuiUtils

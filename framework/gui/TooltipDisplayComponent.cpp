@@ -1,0 +1,156 @@
+#include "framework/gui/TooltipDisplayComponent.h"
+
+#include "platform/HostFocusProbe.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+
+namespace ov::pluginCore
+{
+
+namespace
+{
+const juce::String boldMarker("**");
+} // namespace
+
+TooltipDisplayComponent::TooltipDisplayComponent()
+{
+    layout.setJustification(juce::Justification::centredLeft);
+    layout.setWordWrap(juce::AttributedString::byWord);
+    layout.setLineSpacing(0.0f);
+
+    hostHasFocus = [this]
+    {
+        auto* peer = getPeer();
+        return platform::HostFocusProbe::hostHasFocus(peer != nullptr ? peer->getNativeHandle() : nullptr);
+    };
+
+    setOpaque(findColour(backgroundColourId).getAlpha() == 255);
+    startTimer(40);
+}
+
+TooltipDisplayComponent::~TooltipDisplayComponent()
+{
+    stopTimer();
+}
+
+std::vector<TooltipDisplayComponent::Run> TooltipDisplayComponent::splitRichText(const juce::String& text)
+{
+    std::vector<Run> runs;
+    bool bold = false;
+    auto rest = text;
+
+    for (;;)
+    {
+        const auto marker = rest.indexOf(boldMarker);
+        if (marker < 0)
+        {
+            // Whatever follows the last marker is plain, even after an unpaired one.
+            runs.push_back({rest, false});
+            return runs;
+        }
+
+        runs.push_back({rest.substring(0, marker), bold});
+        bold = !bold;
+        rest = rest.substring(marker + boldMarker.length());
+        if (rest.isEmpty())
+            return runs;
+    }
+}
+
+void TooltipDisplayComponent::layoutRichText()
+{
+    layout.clear();
+
+    const bool isTooltip = shownTooltip.isNotEmpty();
+    const auto& text = isTooltip ? shownTooltip : defaultText;
+
+    if (hideWhenEmpty)
+        setVisible(text.isNotEmpty());
+    if (text.isEmpty())
+        return;
+
+    if (!isTooltip)
+    {
+        layout.append(text, regularFont, findColour(defaultTextColourId));
+    }
+    else
+    {
+        const auto plainColour = findColour(textColourId);
+        const auto boldColour = findColour(boldTextColourId);
+        for (const auto& run : splitRichText(text))
+            layout.append(run.text, run.bold ? boldFont : regularFont, run.bold ? boldColour : plainColour);
+    }
+
+    repaint();
+}
+
+juce::Component* TooltipDisplayComponent::findCandidate() const
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    return source.isTouch() ? nullptr : source.getComponentUnderMouse();
+}
+
+void TooltipDisplayComponent::timerCallback()
+{
+    auto* candidate = findCandidate();
+    juce::String tooltip;
+
+    if (candidate != nullptr)
+    {
+        // Over another window of this process the strip keeps its text; the editor's own background
+        // does not count as inside it.
+        if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+            if (!editor->isParentOf(candidate))
+                return;
+
+        if (hostHasFocus && !hostHasFocus())
+            tooltip.clear();
+        else if (auto* client = dynamic_cast<juce::TooltipClient*>(candidate))
+            if (!candidate->isCurrentlyBlockedByAnotherModalComponent())
+                tooltip = client->getTooltip();
+    }
+
+    if (tooltip == lastFetchedTooltip && candidate == lastComponent)
+        return;
+
+    lastFetchedTooltip = tooltip;
+    lastComponent = candidate;
+
+    if (tooltip.isNotEmpty())
+    {
+        shownTooltip = tooltip;
+    }
+    else
+    {
+        if (shownTooltip.isEmpty())
+            return;
+        shownTooltip.clear();
+    }
+
+    layoutRichText();
+}
+
+void TooltipDisplayComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(findColour(backgroundColourId));
+
+    const auto margin = std::min(getWidth(), getHeight() / 3);
+    layout.draw(g, juce::Rectangle<int>(margin, 0, getWidth() - margin, getHeight()).toFloat());
+}
+
+void TooltipDisplayComponent::resized()
+{
+    const auto fontHeight = static_cast<float>(getHeight()) * 0.5f;
+    regularFont.setHeight(fontHeight);
+    boldFont.setHeight(fontHeight);
+    layoutRichText();
+}
+
+void TooltipDisplayComponent::colourChanged()
+{
+    setOpaque(findColour(backgroundColourId).getAlpha() == 255);
+}
+
+} // namespace ov::pluginCore

@@ -1,0 +1,167 @@
+#include "platform/HostFocusProbe.h"
+
+#include <juce_core/juce_core.h>
+
+#if JUCE_WINDOWS
+#include <windows.h>
+#elif JUCE_LINUX || JUCE_BSD
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <mutex>
+#include <unistd.h>
+#endif
+
+namespace ov::platform
+{
+
+#if JUCE_WINDOWS
+
+bool HostFocusProbe::hostHasFocus(void* editorWindow)
+{
+    auto* const foreground = GetForegroundWindow();
+    if (foreground == nullptr)
+        return true;
+
+    DWORD processId = 0;
+    GetWindowThreadProcessId(foreground, &processId);
+    if (processId == 0 || processId == GetCurrentProcessId())
+        return true;
+
+    for (auto* window = static_cast<HWND>(editorWindow); window != nullptr;
+         window = GetAncestor(window, GA_PARENT))
+        if (window == foreground)
+            return true;
+
+    return false;
+}
+
+#elif JUCE_LINUX || JUCE_BSD
+
+namespace
+{
+bool errorSeen = false;
+
+int recordError(Display*, XErrorEvent*)
+{
+    errorSeen = true;
+    return 0;
+}
+
+// A window that vanishes between two queries gives an X error; it must not end the process.
+class ScopedErrorTrap
+{
+public:
+    explicit ScopedErrorTrap(Display* displayToUse) : display(displayToUse)
+    {
+        XSync(display, False);
+        errorSeen = false;
+        previous = XSetErrorHandler(recordError);
+    }
+
+    ~ScopedErrorTrap()
+    {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+
+    bool failed()
+    {
+        XSync(display, False);
+        return errorSeen;
+    }
+
+private:
+    Display* display;
+    int (*previous)(Display*, XErrorEvent*) = nullptr;
+};
+
+Display* getConnection()
+{
+    // One connection for the life of the process: opening one per poll would be far too slow.
+    static Display* const display = XOpenDisplay(nullptr);
+    return display;
+}
+
+bool readCardinalProperty(Display* display, Window window, Atom property, Atom type, unsigned long& value)
+{
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long numItems = 0, bytesAfter = 0;
+    unsigned char* data = nullptr;
+
+    const auto status = XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType,
+                                           &actualFormat, &numItems, &bytesAfter, &data);
+    const bool ok =
+        status == Success && data != nullptr && actualType == type && actualFormat == 32 && numItems > 0;
+    if (ok)
+        value = *reinterpret_cast<unsigned long*>(data);
+    if (data != nullptr)
+        XFree(data);
+    return ok;
+}
+
+bool isSameOrAncestor(Display* display, Window candidate, Window window)
+{
+    while (window != 0)
+    {
+        if (window == candidate)
+            return true;
+
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int numChildren = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &numChildren) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root)
+            return parent == candidate;
+        window = parent;
+    }
+    return false;
+}
+} // namespace
+
+bool HostFocusProbe::hostHasFocus(void* editorWindow)
+{
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
+
+    auto* display = getConnection();
+    if (display == nullptr)
+        return true;
+
+    ScopedErrorTrap trap(display);
+
+    const auto activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+    const auto pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (activeAtom == None || pidAtom == None)
+        return true;
+
+    unsigned long active = 0;
+    if (!readCardinalProperty(display, DefaultRootWindow(display), activeAtom, XA_WINDOW, active) ||
+        active == 0)
+        return true;
+
+    const auto editor = static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(editorWindow));
+    if (editor != 0 && isSameOrAncestor(display, static_cast<Window>(active), editor) && !trap.failed())
+        return true;
+
+    unsigned long pid = 0;
+    if (!readCardinalProperty(display, static_cast<Window>(active), pidAtom, XA_CARDINAL, pid) ||
+        trap.failed())
+        return true;
+
+    return pid == static_cast<unsigned long>(getpid());
+}
+
+#else
+
+bool HostFocusProbe::hostHasFocus(void*)
+{
+    return true;
+}
+
+#endif
+
+} // namespace ov::platform
