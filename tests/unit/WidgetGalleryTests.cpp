@@ -1,0 +1,423 @@
+#include "FrameworkTestProcessor.h"
+#include "TestHelpers.h"
+#include "framework/gui/TooltipDisplayComponent.h"
+#include "interface/IconPaths.h"
+#include "interface/InterfaceHelpers.h"
+#include "interface/PluginLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using ov::kelo::PluginLookAndFeel;
+
+namespace
+{
+const juce::Colour panelColour(0xff323232), sideBarColour(0xff232323);
+
+/** An editor-sized canvas in the product's panel grey; every widget below lives inside it, so the
+    design-space sizes apply as in the plug-in. */
+class GalleryEditor : public juce::AudioProcessorEditor
+{
+public:
+    GalleryEditor(juce::AudioProcessor& owner, int width, int height) : AudioProcessorEditor(owner)
+    {
+        setSize(width, height);
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(panelColour);
+        g.setColour(juce::Colours::grey);
+        g.setFont(13.0f);
+        for (const auto& caption : captions)
+            g.drawText(caption.second, caption.first, juce::Justification::bottomLeft);
+    }
+
+    void caption(juce::Rectangle<int> area, const juce::String& text) { captions.emplace_back(area, text); }
+
+private:
+    std::vector<std::pair<juce::Rectangle<int>, juce::String>> captions;
+};
+
+/** A popup menu drawn by the look-and-feel as the menu window would: background, then each item in
+    its column, at the sizes the look asks for. */
+class MenuPreview : public juce::Component
+{
+public:
+    struct Item
+    {
+        juce::String text;
+        bool separator = false;
+        bool header = false;
+        bool active = true;
+        bool highlighted = false;
+        bool ticked = false;
+        bool subMenu = false;
+    };
+
+    MenuPreview(PluginLookAndFeel& lookToUse, std::vector<Item> menuItems, int columns, int itemHeight)
+        : look(lookToUse), items(std::move(menuItems)), numColumns(columns), standardHeight(itemHeight)
+    {
+        const int perColumn = ((int)items.size() + numColumns - 1) / numColumns;
+        int width = 0;
+        for (const auto& item : items)
+        {
+            int w = 0, h = 0;
+            look.getIdealPopupMenuItemSize(item.text, item.separator, standardHeight, w, h);
+            width = std::max(width, w);
+        }
+        columnWidth = width;
+        const auto border = look.getPopupMenuBorderSizeWithOptions({});
+        int tallest = 0;
+        for (int c = 0; c < numColumns; ++c)
+        {
+            int height = 0;
+            for (int i = c * perColumn; i < std::min((int)items.size(), (c + 1) * perColumn); ++i)
+                height += heightOf(items[(size_t)i]);
+            tallest = std::max(tallest, height);
+        }
+        setSize(2 * border + numColumns * columnWidth, 2 * border + tallest);
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        look.drawPopupMenuBackgroundWithOptions(g, getWidth(), getHeight(), {});
+        const auto border = look.getPopupMenuBorderSizeWithOptions({});
+        const int perColumn = ((int)items.size() + numColumns - 1) / numColumns;
+        for (int c = 0; c < numColumns; ++c)
+        {
+            int y = border;
+            for (int i = c * perColumn; i < std::min((int)items.size(), (c + 1) * perColumn); ++i)
+            {
+                const auto& item = items[(size_t)i];
+                const juce::Rectangle<int> area(border + c * columnWidth, y, columnWidth, heightOf(item));
+                if (item.header)
+                    look.drawPopupMenuSectionHeader(g, area, item.text);
+                else
+                    look.drawPopupMenuItem(g, area, item.separator, item.active, item.highlighted,
+                                           item.ticked, item.subMenu, item.text, {}, nullptr, nullptr);
+                y += area.getHeight();
+            }
+        }
+    }
+
+private:
+    int heightOf(const Item& item) const
+    {
+        int w = 0, h = 0;
+        look.getIdealPopupMenuItemSize(item.text, item.separator, standardHeight, w, h);
+        return h;
+    }
+
+    PluginLookAndFeel& look;
+    std::vector<Item> items;
+    int numColumns;
+    int standardHeight;
+    int columnWidth = 0;
+};
+
+/** A text button drawn in a given hover and press state by the look-and-feel. */
+class ButtonStatePreview : public juce::Component
+{
+public:
+    ButtonStatePreview(PluginLookAndFeel& lookToUse, const juce::String& text, bool over, bool down)
+        : look(lookToUse), highlighted(over), pressed(down)
+    {
+        button.setButtonText(text);
+        addChildComponent(button);
+    }
+
+    void resized() override { button.setBounds(getLocalBounds()); }
+
+    void paint(juce::Graphics& g) override
+    {
+        look.drawButtonBackground(g, button, button.findColour(juce::TextButton::buttonColourId), highlighted,
+                                  pressed);
+        look.drawButtonText(g, button, highlighted, pressed);
+    }
+
+private:
+    PluginLookAndFeel& look;
+    juce::TextButton button;
+    bool highlighted, pressed;
+};
+
+/** The tooltip strip showing a tooltip with a bold run: the strip's own background and fonts, its runs
+    laid out as it lays them out. */
+class TooltipPreview : public juce::Component
+{
+public:
+    explicit TooltipPreview(const juce::String& tooltip) : text(tooltip) { addChildComponent(strip); }
+
+    void resized() override { strip.setBounds(getLocalBounds()); }
+
+    void paint(juce::Graphics& g) override
+    {
+        using Strip = ov::pluginCore::TooltipDisplayComponent;
+        g.fillAll(strip.findColour(Strip::backgroundColourId));
+        juce::AttributedString layout;
+        for (const auto& run : Strip::splitRichText(text))
+            layout.append(run.text, run.bold ? strip.getBoldFont() : strip.getRegularFont(),
+                          strip.findColour(run.bold ? Strip::boldTextColourId : Strip::textColourId));
+        const auto margin = std::min(getWidth(), getHeight() / 3);
+        layout.draw(g, juce::Rectangle<int>(margin, 0, getWidth() - margin, getHeight()).toFloat());
+    }
+
+private:
+    juce::String text;
+    ov::pluginCore::TooltipDisplayComponent strip;
+};
+
+/** Text in a given font, for the faces that no label uses. */
+class FontSample : public juce::Component
+{
+public:
+    FontSample(juce::Font f, const juce::String& sample) : font(f), text(sample) {}
+
+    void paint(juce::Graphics& g) override
+    {
+        g.setColour(juce::Colours::white);
+        g.setFont(font.withHeight((float)getHeight() * 0.8f));
+        g.drawText(text, getLocalBounds(), juce::Justification::centredLeft);
+    }
+
+private:
+    juce::Font font;
+    juce::String text;
+};
+
+class CornerPreview : public juce::Component
+{
+public:
+    CornerPreview(PluginLookAndFeel& lookToUse, bool over) : look(lookToUse), mouseOver(over) {}
+
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(juce::Colours::black);
+        look.drawCornerResizer(g, getWidth(), getHeight(), mouseOver, false);
+    }
+
+private:
+    PluginLookAndFeel& look;
+    bool mouseOver;
+};
+
+std::unique_ptr<juce::DrawableButton> makeIconButton(const juce::Path& off, const juce::Path& on,
+                                                     bool toggled)
+{
+    auto button = std::make_unique<juce::DrawableButton>("icon", juce::DrawableButton::ImageFitted);
+    button->setClickingTogglesState(true);
+    ov::kelo::setButtonIcons(*button, off, juce::Colour(0xff808080), on, juce::Colour(0xffeeeeee),
+                             juce::Colour(0xffbfbfbf), juce::Colour(0xffeeeeee));
+    button->setToggleState(toggled, juce::dontSendNotification);
+    return button;
+}
+
+void writePng(const juce::Image& image, const juce::String& name)
+{
+    auto folder = juce::File(KELO_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(folder.createDirectory());
+    const auto file = folder.getChildFile(name);
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk());
+    juce::PNGImageFormat png;
+    ASSERT_TRUE(png.writeImageToStream(image, out));
+}
+} // namespace
+
+TEST(WidgetGallery, EveryProductWidgetDrawnWithTheProductLook)
+{
+    kelotest::ScopedDataRoot root;
+    kelotest::FrameworkTestProcessor processor;
+    PluginLookAndFeel look;
+    const int width = 1100, height = 900;
+    look.editorWidth = width;
+    look.editorHeight = height;
+
+    // As in the plug-in, the product look is the default while widgets are made: they build their
+    // text boxes through it.
+    juce::LookAndFeel::setDefaultLookAndFeel(&look);
+    GalleryEditor editor(processor, width, height);
+    std::vector<std::unique_ptr<juce::Component>> owned;
+    auto add = [&](std::unique_ptr<juce::Component> c, juce::Rectangle<int> bounds) -> juce::Component&
+    {
+        auto& ref = *c;
+        editor.addAndMakeVisible(ref);
+        ref.setBounds(bounds);
+        owned.push_back(std::move(c));
+        return ref;
+    };
+
+    // Combo box, closed, and its popup in three columns below it.
+    editor.caption({20, 0, 400, 22}, "combo box; its popup with numCol 3");
+    auto combo = std::make_unique<juce::ComboBox>();
+    combo->addItemList({"gray", "cubehelix", "viridis", "plasma", "inferno", "magma"}, 1);
+    combo->setSelectedId(3, juce::dontSendNotification);
+    combo->getProperties().set("numCol", 3);
+    combo->setJustificationType(juce::Justification::centred);
+    auto& box = static_cast<juce::ComboBox&>(add(std::move(combo), {20, 24, 260, 44}));
+
+    std::vector<MenuPreview::Item> items{
+        {"Perceptual", false, true},
+        {"gray"},
+        {"cubehelix"},
+        {"viridis", false, false, true, false, true},
+        {"plasma"},
+        {"inferno", false, false, true, true},
+        {"magma"},
+        {"cividis"},
+        {"rocket"},
+        {"mako"},
+        {"turbo"},
+        {"", true},
+        {"amber"},
+        {"ember", false, false, false},
+        {"More maps", false, false, true, false, false, true},
+    };
+    const int itemHeight = juce::roundToInt((float)box.getHeight() * 0.85f);
+    auto menu = std::make_unique<MenuPreview>(look, items, 3, itemHeight);
+    const auto menuSize = menu->getBounds();
+    add(std::move(menu), menuSize.withPosition(20, 72));
+
+    // Button sliders, normal and reversed.
+    int y = 72 + menuSize.getHeight() + 30;
+    editor.caption({20, y - 24, 500, 22}, "button sliders: 0.3, 0.7 reversed, 1.0");
+    struct SliderCase
+    {
+        double value;
+        bool reversed;
+    };
+    int x = 20;
+    for (const auto c : {SliderCase{-98.0, false}, SliderCase{-42.0, true}, SliderCase{0.0, false}})
+    {
+        auto slider = std::make_unique<juce::Slider>(juce::Slider::RotaryHorizontalVerticalDrag,
+                                                     juce::Slider::TextBoxBelow);
+        slider->getProperties().set("buttonSlider", true);
+        slider->getProperties().set("reversed", c.reversed);
+        slider->setRange(-140.0, 0.0, 1.0);
+        slider->setTextValueSuffix(" dB");
+        slider->setValue(c.value, juce::dontSendNotification);
+        add(std::move(slider), {x, y, 240, 44});
+        x += 260;
+    }
+
+    // Text buttons: plain, on, hover, pressed; a connected group; buttons inside a button bar.
+    y += 44 + 34;
+    editor.caption({20, y - 24, 600, 22},
+                   "text buttons: off, on, hover, pressed; connected group; in a button bar");
+    auto plain = std::make_unique<juce::TextButton>("Classic");
+    add(std::move(plain), {20, y, 130, 44});
+    auto on = std::make_unique<juce::TextButton>("Enhanced");
+    on->setToggleState(true, juce::dontSendNotification);
+    add(std::move(on), {160, y, 130, 44});
+    add(std::make_unique<ButtonStatePreview>(look, "Hover", true, false), {300, y, 130, 44});
+    add(std::make_unique<ButtonStatePreview>(look, "Pressed", false, true), {440, y, 130, 44});
+
+    x = 600;
+    const juce::StringArray scales{"Linear", "Log", "Mel"};
+    for (int i = 0; i < scales.size(); ++i)
+    {
+        auto b = std::make_unique<juce::TextButton>(scales[i]);
+        int flags = 0;
+        if (i > 0)
+            flags |= juce::Button::ConnectedOnLeft;
+        if (i < scales.size() - 1)
+            flags |= juce::Button::ConnectedOnRight;
+        b->setConnectedEdges(flags);
+        b->setToggleState(i == 1, juce::dontSendNotification);
+        add(std::move(b), {x, y, 100, 44});
+        x += 100;
+    }
+
+    y += 44 + 14;
+    auto bar = std::make_unique<juce::Component>();
+    bar->getProperties().set("buttonBar", true);
+    auto& barRef = add(std::move(bar), {20, y, 420, 50});
+    std::vector<std::unique_ptr<juce::TextButton>> barButtons;
+    for (int i = 0; i < 3; ++i)
+    {
+        barButtons.push_back(std::make_unique<juce::TextButton>(juce::StringArray{"512", "1024", "2048"}[i]));
+        barButtons.back()->setToggleState(i == 2, juce::dontSendNotification);
+        barRef.addAndMakeVisible(*barButtons.back());
+        barButtons.back()->setBounds(5 + i * 137, 3, 137, 44);
+    }
+
+    // Icon buttons with their shadows, on the side bar's grey.
+    y += 50 + 34;
+    editor.caption({20, y - 24, 700, 22}, "icon buttons: off, on, with \"bg\", without shadows, disabled");
+    struct IconCase
+    {
+        juce::Path off, on;
+        bool toggled, background, noShadows, disabled;
+    };
+    namespace IconPaths = ov::kelo::IconPaths;
+    const std::vector<IconCase> icons{
+        {IconPaths::getFreezeIcon(), IconPaths::getFreezeIcon(), false, false, false, false},
+        {IconPaths::getFreezeIcon(), IconPaths::getFreezeIcon(), true, false, false, false},
+        {IconPaths::getSettingsIcon(), IconPaths::getSettingsPanelIcon(), false, false, false, false},
+        {IconPaths::getSettingsIcon(), IconPaths::getSettingsPanelIcon(), true, false, false, false},
+        {IconPaths::getExportIcon(), IconPaths::getExportIcon(), false, true, false, false},
+        {IconPaths::getFullViewIcon(), IconPaths::getStandardViewIcon(), false, false, true, false},
+        {IconPaths::getFullViewIcon(), IconPaths::getStandardViewIcon(), true, false, true, false},
+        {IconPaths::getAutoFreezeIcon(), IconPaths::getAutoFreezeIcon(), false, true, false, true},
+    };
+    x = 20;
+    for (const auto& icon : icons)
+    {
+        auto button = makeIconButton(icon.off, icon.on, icon.toggled);
+        button->getProperties().set("bg", icon.background);
+        button->getProperties().set("noShadows", icon.noShadows);
+        button->setEnabled(!icon.disabled);
+        add(std::move(button), {x, y, 60, 60});
+        x += 72;
+    }
+    auto wordmark = IconPaths::getWordmarkIcon();
+    wordmark.applyTransform(juce::AffineTransform::rotation(-juce::MathConstants<float>::halfPi));
+    add(makeIconButton(wordmark, wordmark, false), {x + 10, y - 20, 40, 100});
+
+    // A label in each font.
+    y += 60 + 50;
+    editor.caption({20, y - 24, 600, 22}, "labels: cat 0, 1, 2, 4 (medium); regular and mono faces");
+    x = 20;
+    for (const auto category : {0, 1, 2, 4})
+    {
+        auto label = std::make_unique<juce::Label>("label", "Level " + juce::String(category));
+        label->getProperties().set("cat", category);
+        add(std::move(label), {x, y, 180, 40});
+        x += 190;
+    }
+    y += 44;
+    add(std::make_unique<FontSample>(look.regularFont, "Regular: Frequency range 20 Hz to 20 kHz"),
+        {20, y, 500, 26});
+    add(std::make_unique<FontSample>(look.monoFont, "Mono: 440.00 Hz A4  1234567890"), {540, y, 500, 26});
+
+    // The tooltip strip with a bold run, and the corner resizer.
+    y += 26 + 40;
+    editor.caption({20, y - 24, 600, 22},
+                   "tooltip strip with a bold run; corner resizer, normal and hovered");
+    add(std::make_unique<TooltipPreview>(
+            "Shift-click the picture to **freeze** it; right-click for the menu."),
+        {20, y, 900, 32});
+    add(std::make_unique<CornerPreview>(look, false), {940, y - 8, 48, 48});
+    add(std::make_unique<CornerPreview>(look, true), {1000, y - 8, 48, 48});
+
+    juce::ResizableCornerComponent resizer(&editor, nullptr);
+    editor.addAndMakeVisible(resizer);
+    resizer.setBounds(width - 24, height - 24, 24, 24);
+
+    for (const auto scale : {1.0f, 2.0f})
+    {
+        const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, scale);
+        EXPECT_EQ(image.getWidth(), juce::roundToInt(width * scale));
+        writePng(image, scale == 1.0f ? "widget-gallery.png" : "widget-gallery@2x.png");
+    }
+
+    for (auto& b : barButtons)
+        barRef.removeChildComponent(b.get());
+    editor.removeAllChildren();
+    owned.clear();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
