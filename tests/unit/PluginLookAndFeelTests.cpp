@@ -362,3 +362,96 @@ TEST_F(ProductLook, CornerResizerFillsTheBottomRightTriangle)
     EXPECT_EQ(image.getPixelAt(19, 6).getAlpha(), 0);
     EXPECT_NEAR(image.getPixelAt(19, 10).getAlpha(), expected.getAlpha(), 1);
 }
+
+namespace
+{
+juce::MouseEvent mouseEventAt(juce::Component& component, juce::Point<float> position,
+                              juce::Point<float> downPosition, bool dragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position,
+                            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
+                            0.0f, 0.0f, &component, &component, now, downPosition, now, 1, dragged);
+}
+} // namespace
+
+TEST_F(ProductLook, DraggingTheValueBoxOfAButtonSliderMovesTheSlider)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(&look);
+    {
+        juce::Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+        slider.getProperties().set("buttonSlider", true);
+        slider.setRange(0.0, 1.0);
+        slider.setMouseDragSensitivity(200);
+        slider.setSize(200, 40);
+        int dragStarts = 0, dragEnds = 0;
+        slider.onDragStart = [&] { ++dragStarts; };
+        slider.onDragEnd = [&] { ++dragEnds; };
+
+        // The value box covers the whole slider, so every press lands on it.
+        PluginLookAndFeel::SliderLabelComp* box = nullptr;
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<PluginLookAndFeel::SliderLabelComp*>(child))
+                box = label;
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getBounds(), slider.getLocalBounds());
+
+        const juce::Point<float> start(20.0f, 20.0f), end(70.0f, 20.0f);
+        box->mouseDown(mouseEventAt(*box, start, start, false));
+        box->mouseDrag(mouseEventAt(*box, end, start, true));
+        box->mouseUp(mouseEventAt(*box, end, start, true));
+
+        // 50 pixels of a 200-pixel drag extent.
+        EXPECT_NEAR(slider.getValue(), 0.25, 1e-6);
+        EXPECT_EQ(dragStarts, 1);
+        EXPECT_EQ(dragEnds, 1);
+        EXPECT_FALSE(box->isBeingEdited());
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+TEST_F(ProductLook, IconButtonsCastAShadowUnlessTheyAreToldNot)
+{
+    juce::Path square;
+    square.addRectangle(0.0f, 0.0f, 10.0f, 10.0f);
+
+    // Alpha just below the icon's bottom edge, where only the shadow can draw.
+    auto shadowBelow = [&](bool toggled, bool noShadows)
+    {
+        juce::DrawableButton button("icon", juce::DrawableButton::ImageFitted);
+        button.setLookAndFeel(&look);
+        juce::DrawablePath image;
+        image.setPath(square);
+        image.setFill(juce::Colours::white);
+        button.setImages(&image, nullptr, nullptr, nullptr, &image);
+        button.setToggleState(toggled, juce::dontSendNotification);
+        button.getProperties().set("noShadows", noShadows);
+        button.setSize(60, 60);
+
+        const auto snapshot = button.createComponentSnapshot(button.getLocalBounds(), true, 1.0f);
+        button.setLookAndFeel(nullptr);
+        const auto iconBottom = (int)std::ceil(button.getImageBounds().getBottom());
+        return snapshot.getPixelAt(30, iconBottom).getAlpha();
+    };
+
+    const auto off = shadowBelow(false, false);
+    const auto on = shadowBelow(true, false);
+    EXPECT_GT(off, 0);
+    EXPECT_GT(on, off);
+    EXPECT_EQ(shadowBelow(false, true), 0);
+    EXPECT_EQ(shadowBelow(true, true), 0);
+}
+
+TEST_F(ProductLook, IconShadowOffsetWithoutTheMouse)
+{
+    juce::DrawableButton button("icon", juce::DrawableButton::ImageFitted);
+    EXPECT_EQ(ov::kelo::getIconShadowOffset(button), juce::Point<int>(1, 1));
+    button.setEnabled(false);
+    EXPECT_EQ(ov::kelo::getIconShadowOffset(button), juce::Point<int>(0, 0));
+
+    juce::Component parent;
+    juce::DrawableButton child("icon", juce::DrawableButton::ImageFitted);
+    parent.addAndMakeVisible(child);
+    parent.setEnabled(false);
+    EXPECT_EQ(ov::kelo::getIconShadowOffset(child), juce::Point<int>(0, 0));
+}
