@@ -302,9 +302,9 @@ def keyboard():
     """Upright frame holding three white keys on their side, two black keys from the left side."""
     w, h, t = 480, 880, 56
     outer, (ix, iy, iw, ih) = frame(w, h, t, 100)
-    border = 14
+    border = 30
     black_length = iw * 0.58
-    black_half = 62
+    black_half = 60
     r_out = 44
     keys = []
     edges = [iy, iy + ih / 3, iy + 2 * ih / 3, iy + ih]
