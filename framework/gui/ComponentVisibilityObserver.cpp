@@ -36,11 +36,15 @@ private:
 
     void timerCallback() override
     {
+        // The window system may announce a minimise as a visibility change of the component but
+        // say nothing when the window comes back, so the poll looks at the component part too.
+        const bool showing = component != nullptr && component->isShowing();
         const bool window = isWindowShowing();
-        if (window == windowShowing)
+        if (window == windowShowing && showing == componentShowing)
             return;
         windowShowing = window;
-        report(window && componentShowing);
+        componentShowing = showing;
+        report(window && showing);
     }
 
     bool isWindowShowing() const

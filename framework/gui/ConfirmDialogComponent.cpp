@@ -3,6 +3,18 @@
 namespace ov::pluginCore
 {
 
+namespace
+{
+// Under a look-and-feel that doesn't know the dialog, it keeps the framework's colours.
+juce::Colour colourOf(const juce::Component& c, int colourId)
+{
+    if (c.isColourSpecified(colourId) || c.getLookAndFeel().isColourSpecified(colourId))
+        return c.findColour(colourId);
+    return colourId == ConfirmDialogComponent::textColourId ? juce::Colour(0xff000000)
+                                                            : juce::Colour(0xffd3d3d3);
+}
+} // namespace
+
 ConfirmDialogComponent::ConfirmDialogComponent(const juce::String& message,
                                                const juce::String& firstButtonText,
                                                const juce::String& secondButtonText)
@@ -27,7 +39,7 @@ void ConfirmDialogComponent::report(bool result)
 
 void ConfirmDialogComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(findColour(backgroundColourId));
+    g.fillAll(colourOf(*this, backgroundColourId));
 }
 
 void ConfirmDialogComponent::resized()
@@ -49,8 +61,8 @@ void ConfirmDialogComponent::lookAndFeelChanged()
 
 void ConfirmDialogComponent::updateColours()
 {
-    setOpaque(findColour(backgroundColourId).getAlpha() == 255);
-    messageLabel.setColour(juce::Label::textColourId, findColour(textColourId));
+    setOpaque(colourOf(*this, backgroundColourId).getAlpha() == 255);
+    messageLabel.setColour(juce::Label::textColourId, colourOf(*this, textColourId));
     repaint();
 }
 

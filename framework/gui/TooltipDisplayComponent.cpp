@@ -12,6 +12,25 @@ namespace ov::pluginCore
 namespace
 {
 const juce::String boldMarker("**");
+
+// Under a look-and-feel that doesn't know the strip, it keeps the framework's colours.
+juce::Colour colourOf(const juce::Component& c, int colourId)
+{
+    if (c.isColourSpecified(colourId) || c.getLookAndFeel().isColourSpecified(colourId))
+        return c.findColour(colourId);
+
+    switch (colourId)
+    {
+    case TooltipDisplayComponent::textColourId:
+        return juce::Colour(0xffaaaaaa);
+    case TooltipDisplayComponent::boldTextColourId:
+        return juce::Colour(0xfff2f2f2);
+    case TooltipDisplayComponent::defaultTextColourId:
+        return juce::Colour(0xfff08080);
+    default:
+        return juce::Colour(0xff111111);
+    }
+}
 } // namespace
 
 TooltipDisplayComponent::TooltipDisplayComponent()
@@ -26,7 +45,7 @@ TooltipDisplayComponent::TooltipDisplayComponent()
         return platform::HostFocusProbe::hostHasFocus(peer != nullptr ? peer->getNativeHandle() : nullptr);
     };
 
-    setOpaque(findColour(backgroundColourId).getAlpha() == 255);
+    setOpaque(colourOf(*this, backgroundColourId).getAlpha() == 255);
     startTimer(40);
 }
 
@@ -73,12 +92,12 @@ void TooltipDisplayComponent::layoutRichText()
 
     if (!isTooltip)
     {
-        layout.append(text, regularFont, findColour(defaultTextColourId));
+        layout.append(text, regularFont, colourOf(*this, defaultTextColourId));
     }
     else
     {
-        const auto plainColour = findColour(textColourId);
-        const auto boldColour = findColour(boldTextColourId);
+        const auto plainColour = colourOf(*this, textColourId);
+        const auto boldColour = colourOf(*this, boldTextColourId);
         for (const auto& run : splitRichText(text))
             layout.append(run.text, run.bold ? boldFont : regularFont, run.bold ? boldColour : plainColour);
     }
@@ -134,7 +153,7 @@ void TooltipDisplayComponent::timerCallback()
 
 void TooltipDisplayComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(findColour(backgroundColourId));
+    g.fillAll(colourOf(*this, backgroundColourId));
 
     const auto margin = std::min(getWidth(), getHeight() / 3);
     layout.draw(g, juce::Rectangle<int>(margin, 0, getWidth() - margin, getHeight()).toFloat());
@@ -150,7 +169,7 @@ void TooltipDisplayComponent::resized()
 
 void TooltipDisplayComponent::colourChanged()
 {
-    setOpaque(findColour(backgroundColourId).getAlpha() == 255);
+    setOpaque(colourOf(*this, backgroundColourId).getAlpha() == 255);
 }
 
 } // namespace ov::pluginCore

@@ -1,0 +1,273 @@
+#include "framework/gui/LookAndFeel.h"
+#include "framework/gui/TooltipDisplayComponent.h"
+
+#include "TestHelpers.h"
+#include "X11AtomGuard.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+using ov::pluginCore::LookAndFeel;
+using ov::pluginCore::TooltipDisplayComponent;
+
+namespace
+{
+using Runs = std::vector<std::pair<std::string, bool>>;
+
+Runs runsOf(const juce::String& text)
+{
+    Runs runs;
+    for (const auto& run : TooltipDisplayComponent::splitRichText(text))
+        runs.emplace_back(run.text.toStdString(), run.bold);
+    return runs;
+}
+} // namespace
+
+TEST(TooltipRichText, MarkersSwitchBoldAndAnUnpairedOneNeverMakesTheRestBold)
+{
+    const std::pair<const char*, Runs> cases[] = {
+        {"Plain text", {{"Plain text", false}}},
+        {"Set **floor** level", {{"Set ", false}, {"floor", true}, {" level", false}}},
+        {"**Freeze**", {{"", false}, {"Freeze", true}}},
+        {"Drag **here", {{"Drag ", false}, {"here", false}}},
+        {"a**b**c**d", {{"a", false}, {"b", true}, {"c", false}, {"d", false}}},
+        {"trailing**", {{"trailing", false}}},
+        {"**", {{"", false}}},
+        {"****", {{"", false}, {"", true}}},
+        {"***x", {{"", false}, {"*x", false}}},
+        {"", {{"", false}}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(runsOf(text), expected) << text;
+}
+
+TEST(TooltipRichText, TheLayoutUsesTheBoldFontAndColourOnlyBetweenMarkers)
+{
+    LookAndFeel lf;
+    TooltipDisplayComponent panel;
+    panel.setLookAndFeel(&lf);
+    panel.setSize(600, 30);
+
+    // A 30-pixel strip uses 15-pixel fonts.
+    EXPECT_FLOAT_EQ(panel.getRegularFont().getHeight(), 15.0f);
+    EXPECT_FLOAT_EQ(panel.getBoldFont().getHeight(), 15.0f);
+    EXPECT_TRUE(panel.getBoldFont().isBold());
+    EXPECT_FALSE(panel.getRegularFont().isBold());
+
+    panel.defaultText = "No **tooltip**";
+    panel.layoutRichText();
+    const auto& layout = panel.getLayout();
+    EXPECT_EQ(layout.getText(), "No **tooltip**") << "the default text is taken whole";
+    ASSERT_EQ(layout.getNumAttributes(), 1);
+    EXPECT_EQ(layout.getAttribute(0).colour.getARGB(), 0xfff08080u);
+    panel.setLookAndFeel(nullptr);
+}
+
+namespace
+{
+struct BareProcessor : juce::AudioProcessor
+{
+    const juce::String getName() const override { return "bare"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+};
+
+/** An editor with a button that has a tooltip, a plain child inside that button, a label without
+    tooltip, and the strip along the bottom. */
+struct TestEditor : juce::AudioProcessorEditor
+{
+    explicit TestEditor(BareProcessor& p) : juce::AudioProcessorEditor(p)
+    {
+        setLookAndFeel(&lf);
+        button.setTooltip("Set the **floor** level");
+        other.setTooltip("Colour map");
+        addAndMakeVisible(button);
+        addAndMakeVisible(other);
+        button.addAndMakeVisible(inner);
+        addAndMakeVisible(strip);
+        strip.hideWhenEmpty = true;
+        strip.hostHasFocus = [this] { return hostFocused; };
+        strip.layoutRichText();
+        setSize(400, 300);
+    }
+    ~TestEditor() override { setLookAndFeel(nullptr); }
+
+    void resized() override
+    {
+        button.setBounds(20, 20, 160, 80);
+        inner.setBounds(100, 20, 40, 40);
+        other.setBounds(220, 20, 120, 80);
+        strip.setBounds(0, 270, 400, 30);
+    }
+
+    LookAndFeel lf;
+    juce::TextButton button{"Floor"};
+    juce::Component inner;
+    juce::TextButton other{"Map"};
+    TooltipDisplayComponent strip;
+    bool hostFocused = true;
+};
+
+struct EditorWindow
+{
+    EditorWindow() : editor(processor)
+    {
+        editor.setTopLeftPosition(origin);
+        editor.addToDesktop(0);
+        editor.setVisible(true);
+        kelotest::pumpMessagesUntil([this] { return editor.isShowing(); }, 2000);
+
+        elsewhere.setBounds(700, 100, 200, 200);
+        elsewhere.addToDesktop(0);
+        elsewhere.setVisible(true);
+        elsewhereButton.setTooltip("Somewhere else");
+        elsewhereButton.setBounds(0, 0, 200, 200);
+        elsewhere.addAndMakeVisible(elsewhereButton);
+        kelotest::pumpMessagesUntil([this] { return elsewhere.isShowing(); }, 2000);
+        kelotest::pumpMessagesFor(50);
+    }
+    ~EditorWindow()
+    {
+        elsewhere.removeFromDesktop();
+        editor.removeFromDesktop();
+    }
+
+    void moveTo(juce::Point<int> screenPosition)
+    {
+        kelotest::X11AtomGuard::movePointer(screenPosition.x, screenPosition.y);
+    }
+    void moveOver(juce::Component& c)
+    {
+        moveTo(c.getScreenBounds().getCentre());
+        kelotest::pumpMessagesUntil(
+            [&c]
+            { return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &c; });
+    }
+    bool waitForTooltip(const juce::String& text)
+    {
+        return kelotest::pumpMessagesUntil([&] { return editor.strip.getShownTooltip() == text; });
+    }
+
+    const juce::Point<int> origin{100, 100};
+    BareProcessor processor;
+    TestEditor editor;
+    juce::Component elsewhere;
+    juce::TextButton elsewhereButton{"Elsewhere"};
+};
+} // namespace
+
+TEST(TooltipStripOnScreen, ShowsTheTooltipUnderTheMouseAndHidesOnAChildWithoutOne)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
+    kelotest::X11AtomGuard::movePointer(5, 5);
+    EditorWindow window;
+    auto& strip = window.editor.strip;
+    EXPECT_FALSE(strip.isVisible()) << "nothing to show yet";
+
+    window.moveOver(window.editor.button);
+    ASSERT_TRUE(window.waitForTooltip("Set the **floor** level"));
+    EXPECT_TRUE(strip.isVisible());
+    EXPECT_EQ(strip.getLayout().getText(), "Set the floor level");
+    ASSERT_EQ(strip.getLayout().getNumAttributes(), 3);
+    EXPECT_EQ(strip.getLayout().getAttribute(1).range, juce::Range<int>(8, 13));
+    EXPECT_EQ(strip.getLayout().getAttribute(1).colour.getARGB(), 0xfff2f2f2u);
+    EXPECT_TRUE(strip.getLayout().getAttribute(1).font.isBold());
+    EXPECT_EQ(strip.getLayout().getAttribute(0).colour.getARGB(), 0xffaaaaaau);
+
+    window.moveOver(window.editor.inner);
+    ASSERT_TRUE(window.waitForTooltip({}));
+    EXPECT_FALSE(strip.isVisible());
+
+    window.moveOver(window.editor.other);
+    ASSERT_TRUE(window.waitForTooltip("Colour map"));
+    EXPECT_TRUE(strip.isVisible());
+}
+
+TEST(TooltipStripOnScreen, KeepsItsTextOutsideTheEditorAndClearsItOffEveryWindow)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
+    kelotest::X11AtomGuard::movePointer(5, 5);
+    EditorWindow window;
+    auto& strip = window.editor.strip;
+
+    window.moveOver(window.editor.other);
+    ASSERT_TRUE(window.waitForTooltip("Colour map"));
+
+    // The editor's own background is not inside the editor.
+    window.moveOver(window.editor);
+    kelotest::pumpMessagesFor(150);
+    EXPECT_EQ(strip.getShownTooltip(), "Colour map");
+
+    // Another window of this process.
+    window.moveOver(window.elsewhereButton);
+    kelotest::pumpMessagesFor(150);
+    EXPECT_EQ(strip.getShownTooltip(), "Colour map");
+
+    // Off every window.
+    window.moveTo({650, 600});
+    ASSERT_TRUE(window.waitForTooltip({}));
+    EXPECT_FALSE(strip.isVisible());
+}
+
+TEST(TooltipStripOnScreen, AnotherApplicationInFrontClearsTheText)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
+    kelotest::X11AtomGuard::movePointer(5, 5);
+    EditorWindow window;
+    auto& strip = window.editor.strip;
+
+    window.moveOver(window.editor.button);
+    ASSERT_TRUE(window.waitForTooltip("Set the **floor** level"));
+
+    window.editor.hostFocused = false;
+    ASSERT_TRUE(window.waitForTooltip({}));
+    EXPECT_FALSE(strip.isVisible());
+
+    window.editor.hostFocused = true;
+    ASSERT_TRUE(window.waitForTooltip("Set the **floor** level"));
+}
+
+TEST(TooltipStrip, DrawsItsTextAThirdOfItsHeightFromTheLeft)
+{
+    LookAndFeel lf;
+    TooltipDisplayComponent panel;
+    panel.setLookAndFeel(&lf);
+    panel.setSize(300, 30);
+    panel.defaultText = "Hello";
+    panel.layoutRichText();
+
+    EXPECT_TRUE(panel.isOpaque());
+    const auto image = panel.createComponentSnapshot(panel.getLocalBounds(), true, 1.0f);
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    int firstInkColumn = -1;
+    for (int x = 0; x < image.getWidth() && firstInkColumn < 0; ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (pixels.getPixelColour(x, y) != juce::Colour(0xff111111))
+            {
+                firstInkColumn = x;
+                break;
+            }
+    // The text box starts at 10; the first glyph's side bearing adds a pixel or two.
+    EXPECT_GE(firstInkColumn, 10);
+    EXPECT_LE(firstInkColumn, 13);
+    panel.setLookAndFeel(nullptr);
+}

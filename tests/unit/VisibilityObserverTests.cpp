@@ -1,0 +1,151 @@
+#include "framework/gui/ComponentVisibilityObserver.h"
+
+#include "TestHelpers.h"
+#include "X11AtomGuard.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+
+using ov::pluginCore::GuiUtils::ComponentVisibilityObserver;
+
+namespace
+{
+/** Acts as the window manager would: marks a window iconic (minimised) or normal in WM_STATE, the
+    property JUCE reads for isMinimised. */
+void setIconic(juce::Component& topLevel, bool iconic)
+{
+    auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
+    auto* peer = topLevel.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto window =
+        static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
+    const auto wmState = XInternAtom(display, "WM_STATE", False);
+    const long state[2] = {iconic ? 3L /* IconicState */ : 1L /* NormalState */, 0L};
+    XChangeProperty(display, window, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), 2);
+    XSync(display, False);
+}
+
+struct Reports
+{
+    std::vector<bool> values;
+    void attach(ComponentVisibilityObserver& observer)
+    {
+        observer.callback = [this](bool visible) { values.push_back(visible); };
+    }
+    bool waitFor(size_t count)
+    {
+        return kelotest::pumpMessagesUntil([&] { return values.size() >= count; });
+    }
+};
+
+struct ShownWindow
+{
+    ShownWindow()
+    {
+        window.setBounds(100, 100, 300, 200);
+        window.addAndMakeVisible(parent);
+        parent.setBounds(0, 0, 300, 200);
+        parent.addAndMakeVisible(view);
+        view.setBounds(10, 10, 100, 100);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        kelotest::pumpMessagesUntil([this] { return view.isShowing(); }, 2000);
+    }
+    ~ShownWindow() { window.removeFromDesktop(); }
+
+    juce::Component window, parent, view;
+};
+} // namespace
+
+TEST(VisibilityObserverOnScreen, FirstReportsTrueFromTheFirstPollWhenAlreadyVisible)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
+    ShownWindow shown;
+    ASSERT_TRUE(shown.view.isShowing());
+
+    ComponentVisibilityObserver observer(shown.view);
+    Reports reports;
+    reports.attach(observer);
+    EXPECT_TRUE(reports.values.empty()) << "the window part starts false: nothing is reported at once";
+
+    ASSERT_TRUE(reports.waitFor(1));
+    EXPECT_EQ(reports.values, std::vector<bool>{true});
+    kelotest::pumpMessagesFor(120);
+    EXPECT_EQ(reports.values, std::vector<bool>{true}) << "no change, no report";
+}
+
+TEST(VisibilityObserverOnScreen, AHiddenParentReportsFalseAtOnceAndShowingItAgainTrue)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
+    ShownWindow shown;
+    ComponentVisibilityObserver observer(shown.view);
+    Reports reports;
+    reports.attach(observer);
+    ASSERT_TRUE(reports.waitFor(1));
+
+    shown.parent.setVisible(false);
+    EXPECT_EQ(reports.values, (std::vector<bool>{true, false}));
+    shown.parent.setVisible(true);
+    EXPECT_EQ(reports.values, (std::vector<bool>{true, false, true}));
+
+    shown.view.setVisible(false);
+    EXPECT_EQ(reports.values.back(), false);
+}
+
+TEST(VisibilityObserverOnScreen, AMinimisedWindowReportsFalseAndRestoringItTrue)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
+    ShownWindow shown;
+    ComponentVisibilityObserver observer(shown.view);
+    Reports reports;
+    reports.attach(observer);
+    ASSERT_TRUE(reports.waitFor(1));
+
+    setIconic(shown.window, true);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !reports.values.back(); }));
+    kelotest::pumpMessagesFor(120);
+    EXPECT_FALSE(reports.values.back()) << "stays hidden while minimised";
+
+    setIconic(shown.window, false);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return reports.values.back(); }));
+    EXPECT_EQ(reports.values.front(), true);
+    for (size_t i = 1; i + 1 < reports.values.size(); ++i)
+        EXPECT_FALSE(reports.values[i]) << "only false reports while minimised";
+}
+
+TEST(VisibilityObserver, AComponentWithoutAWindowIsNeverReportedVisible)
+{
+    juce::Component view;
+    view.setVisible(true);
+    ComponentVisibilityObserver observer(view);
+    Reports reports;
+    reports.attach(observer);
+    kelotest::pumpMessagesFor(150);
+    EXPECT_TRUE(reports.values.empty());
+
+    view.setVisible(false);
+    view.setVisible(true);
+    for (const bool value : reports.values)
+        EXPECT_FALSE(value);
+}
+
+TEST(VisibilityObserver, OutlivingItsComponentIsHarmless)
+{
+    auto view = std::make_unique<juce::Component>();
+    ComponentVisibilityObserver observer(*view);
+    Reports reports;
+    reports.attach(observer);
+    view.reset();
+    kelotest::pumpMessagesFor(100);
+    for (const bool value : reports.values)
+        EXPECT_FALSE(value);
+}
