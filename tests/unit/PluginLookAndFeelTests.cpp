@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 using ov::kelo::PluginLookAndFeel;
@@ -454,4 +455,69 @@ TEST_F(ProductLook, IconShadowOffsetWithoutTheMouse)
     parent.addAndMakeVisible(child);
     parent.setEnabled(false);
     EXPECT_EQ(ov::kelo::getIconShadowOffset(child), juce::Point<int>(0, 0));
+}
+
+namespace
+{
+/** The popup window a combo box opened inside its editor, or nullptr. */
+juce::Component* findPopupIn(juce::Component& editor, const juce::Component& box)
+{
+    for (auto* child : editor.getChildren())
+        if (child != &box && child->isVisible() && child->getNumChildComponents() > 0)
+            return child;
+    return nullptr;
+}
+
+int countColumns(const juce::Component& popup)
+{
+    std::set<int> lefts;
+    for (auto* item : popup.getChildren())
+        if (item->isVisible())
+            lefts.insert(item->getX());
+    return (int)lefts.size();
+}
+} // namespace
+
+TEST_F(ProductLook, ComboBoxPopupOpensInsideTheEditorWithTheRequestedColumns)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(&look);
+    {
+        kelotest::TestEditor editor(processor, 1818, 1000);
+        look.editorWidth = 1818;
+        juce::ComboBox box;
+        editor.addAndMakeVisible(box);
+        box.setBounds(100, 100, 300, 50);
+        for (int i = 1; i <= 12; ++i)
+            box.addItem("Map " + juce::String(i), i);
+        box.setSelectedId(4, juce::dontSendNotification);
+
+        struct Case
+        {
+            juce::var numCol;
+            int columns; // 0: whatever JUCE picks, at least one
+        };
+        for (const auto& c : {Case{3, 3}, Case{2, 2}, Case{{}, 0}})
+        {
+            SCOPED_TRACE(c.numCol.toString());
+            if (c.numCol.isVoid())
+                box.getProperties().remove("numCol");
+            else
+                box.getProperties().set("numCol", c.numCol);
+
+            box.showPopup();
+            juce::Component* popup = nullptr;
+            ASSERT_TRUE(
+                kelotest::pumpMessagesUntil([&] { return (popup = findPopupIn(editor, box)) != nullptr; }));
+            EXPECT_TRUE(box.isPopupActive());
+            if (c.columns > 0)
+                EXPECT_EQ(countColumns(*popup), c.columns);
+            else
+                EXPECT_GE(countColumns(*popup), 1);
+            EXPECT_GE(popup->getWidth(), box.getWidth());
+
+            box.hidePopup();
+            ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return findPopupIn(editor, box) == nullptr; }));
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
