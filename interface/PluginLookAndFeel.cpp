@@ -309,7 +309,14 @@ void PluginLookAndFeel::drawDrawableButton(juce::Graphics& g, juce::DrawableButt
 void PluginLookAndFeel::drawPopupMenuBackgroundWithOptions(juce::Graphics& g, int width, int height,
                                                            const juce::PopupMenu::Options&)
 {
-    g.setColour(findColour(juce::PopupMenu::backgroundColourId));
+    const auto background = findColour(juce::PopupMenu::backgroundColourId);
+
+    // Without translucent windows (X11 with no compositor) the menu window is opaque and JUCE fills
+    // it white first: square corners in the menu's colour, not white ones.
+    if (!juce::Desktop::canUseSemiTransparentWindows())
+        g.fillAll(background.withAlpha(1.0f));
+
+    g.setColour(background);
     g.fillRoundedRectangle(insetArea(0.0f, 0.0f, width, height, 0.5f), 4.0f);
 }
 

@@ -1,5 +1,6 @@
 #include "FrameworkTestProcessor.h"
 #include "TestHelpers.h"
+#include "X11AtomGuard.h"
 #include "framework/gui/TooltipDisplayComponent.h"
 #include "interface/IconPaths.h"
 #include "interface/InterfaceHelpers.h"
@@ -144,32 +145,6 @@ private:
     bool highlighted, pressed;
 };
 
-/** The tooltip strip showing a tooltip with a bold run: the strip's own background and fonts, its runs
-    laid out as it lays them out. */
-class TooltipPreview : public juce::Component
-{
-public:
-    explicit TooltipPreview(const juce::String& tooltip) : text(tooltip) { addChildComponent(strip); }
-
-    void resized() override { strip.setBounds(getLocalBounds()); }
-
-    void paint(juce::Graphics& g) override
-    {
-        using Strip = ov::pluginCore::TooltipDisplayComponent;
-        g.fillAll(strip.findColour(Strip::backgroundColourId));
-        juce::AttributedString layout;
-        for (const auto& run : Strip::splitRichText(text))
-            layout.append(run.text, run.bold ? strip.getBoldFont() : strip.getRegularFont(),
-                          strip.findColour(run.bold ? Strip::boldTextColourId : Strip::textColourId));
-        const auto margin = std::min(getWidth(), getHeight() / 3);
-        layout.draw(g, juce::Rectangle<int>(margin, 0, getWidth() - margin, getHeight()).toFloat());
-    }
-
-private:
-    juce::String text;
-    ov::pluginCore::TooltipDisplayComponent strip;
-};
-
 /** Text in a given font, for the faces that no label uses. */
 class FontSample : public juce::Component
 {
@@ -228,8 +203,13 @@ void writePng(const juce::Image& image, const juce::String& name)
 }
 } // namespace
 
-TEST(WidgetGallery, EveryProductWidgetDrawnWithTheProductLook)
+TEST(WidgetGalleryOnScreen, EveryProductWidgetDrawnWithTheProductLook)
 {
+    // On screen, so that the pointer can hover a button and the tooltip strip can show its tooltip.
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+    kelotest::X11AtomGuard::movePointer(5, 5);
+
     kelotest::ScopedDataRoot root;
     kelotest::FrameworkTestProcessor processor;
     PluginLookAndFeel look;
@@ -251,39 +231,37 @@ TEST(WidgetGallery, EveryProductWidgetDrawnWithTheProductLook)
         return ref;
     };
 
-    // Combo box, closed, and its popup in three columns below it.
-    editor.caption({20, 0, 400, 22}, "combo box; its popup with numCol 3");
+    // Combo box, closed; its real popup in three columns below it; beside it, menu items drawn by
+    // the look in the states a combo box does not show (highlighted, sub-menu).
+    editor.caption({20, 0, 400, 22}, "combo box and its popup (numCol 3)");
     auto combo = std::make_unique<juce::ComboBox>();
-    combo->addItemList({"gray", "cubehelix", "viridis", "plasma", "inferno", "magma"}, 1);
+    combo->addSectionHeading("Perceptual");
+    combo->addItemList({"gray", "cubehelix", "viridis", "plasma", "inferno", "magma", "cividis"}, 1);
+    combo->addSeparator();
+    combo->addItemList({"turbo", "amber", "ember", "voltage"}, 20);
+    combo->setItemEnabled(22, false);
     combo->setSelectedId(3, juce::dontSendNotification);
     combo->getProperties().set("numCol", 3);
     combo->setJustificationType(juce::Justification::centred);
+    combo->setTooltip("Colour map");
     auto& box = static_cast<juce::ComboBox&>(add(std::move(combo), {20, 24, 260, 44}));
 
     std::vector<MenuPreview::Item> items{
-        {"Perceptual", false, true},
-        {"gray"},
-        {"cubehelix"},
-        {"viridis", false, false, true, false, true},
         {"plasma"},
         {"inferno", false, false, true, true},
-        {"magma"},
-        {"cividis"},
-        {"rocket"},
-        {"mako"},
-        {"turbo"},
+        {"magma", false, false, true, true, true},
         {"", true},
-        {"amber"},
-        {"ember", false, false, false},
         {"More maps", false, false, true, false, false, true},
+        {"More maps", false, false, true, true, false, true},
     };
     const int itemHeight = juce::roundToInt((float)box.getHeight() * 0.85f);
-    auto menu = std::make_unique<MenuPreview>(look, items, 3, itemHeight);
+    auto menu = std::make_unique<MenuPreview>(look, items, 1, itemHeight);
     const auto menuSize = menu->getBounds();
-    add(std::move(menu), menuSize.withPosition(20, 72));
+    editor.caption({760, 0, 340, 22}, "items drawn: highlighted, ticked, sub-menu");
+    add(std::move(menu), menuSize.withPosition(760, 24));
 
     // Button sliders, normal and reversed.
-    int y = 72 + menuSize.getHeight() + 30;
+    int y = std::max(24 + menuSize.getHeight(), 300) + 30;
     editor.caption({20, y - 24, 500, 22}, "button sliders: 0.3, 0.7 reversed, 1.0");
     struct SliderCase
     {
@@ -365,9 +343,12 @@ TEST(WidgetGallery, EveryProductWidgetDrawnWithTheProductLook)
         {IconPaths::getAutoFreezeIcon(), IconPaths::getAutoFreezeIcon(), false, true, false, true},
     };
     x = 20;
+    juce::DrawableButton* firstIconButton = nullptr;
     for (const auto& icon : icons)
     {
         auto button = makeIconButton(icon.off, icon.on, icon.toggled);
+        if (firstIconButton == nullptr)
+            firstIconButton = button.get();
         button->getProperties().set("bg", icon.background);
         button->getProperties().set("noShadows", icon.noShadows);
         button->setEnabled(!icon.disabled);
@@ -396,11 +377,15 @@ TEST(WidgetGallery, EveryProductWidgetDrawnWithTheProductLook)
 
     // The tooltip strip with a bold run, and the corner resizer.
     y += 26 + 40;
-    editor.caption({20, y - 24, 600, 22},
-                   "tooltip strip with a bold run; corner resizer, normal and hovered");
-    add(std::make_unique<TooltipPreview>(
-            "Shift-click the picture to **freeze** it; right-click for the menu."),
-        {20, y, 900, 32});
+    editor.caption(
+        {20, y - 24, 600, 22},
+        "tooltip strip showing the hovered freeze button's tooltip; corner resizer, normal and hovered");
+    auto tooltipStrip = std::make_unique<ov::pluginCore::TooltipDisplayComponent>();
+    tooltipStrip->hostHasFocus = [] { return true; };
+    tooltipStrip->defaultText = "No tooltip here";
+    auto& strip =
+        static_cast<ov::pluginCore::TooltipDisplayComponent&>(add(std::move(tooltipStrip), {20, y, 900, 32}));
+    strip.layoutRichText();
     add(std::make_unique<CornerPreview>(look, false), {940, y - 8, 48, 48});
     add(std::make_unique<CornerPreview>(look, true), {1000, y - 8, 48, 48});
 
@@ -408,13 +393,55 @@ TEST(WidgetGallery, EveryProductWidgetDrawnWithTheProductLook)
     editor.addAndMakeVisible(resizer);
     resizer.setBounds(width - 24, height - 24, 24, 24);
 
+    editor.setTopLeftPosition(40, 40);
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return editor.isShowing(); }, 2000));
+
+    // The popup first: while it is open it blocks the rest of the editor, tooltips included.
+    box.showPopup();
+    juce::Component* popup = nullptr;
+    ASSERT_TRUE(kelotest::pumpMessagesUntil(
+        [&]
+        {
+            for (auto* child : editor.getChildren())
+                if (child->isVisible() && child->getNumChildComponents() > 0 &&
+                    child->getWidth() >= box.getWidth() && dynamic_cast<juce::ComboBox*>(child) == nullptr &&
+                    child->getY() > box.getY())
+                    popup = child;
+            return popup != nullptr;
+        }));
+    const auto popupBounds = popup->getBounds();
+    const auto popupImages =
+        std::make_pair(popup->createComponentSnapshot(popup->getLocalBounds(), true, 1.0f),
+                       popup->createComponentSnapshot(popup->getLocalBounds(), true, 2.0f));
+    box.hidePopup();
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !box.isPopupActive(); }));
+    kelotest::pumpMessagesFor(100);
+
+    // Hover the freeze button: its hover image and shadow, and its tooltip in the strip.
+    auto& hovered = *firstIconButton;
+    hovered.setTooltip("Shift-click the picture to **freeze** it; right-click for the menu.");
+    kelotest::X11AtomGuard::movePointer(hovered.getScreenBounds().getCentreX(),
+                                        hovered.getScreenBounds().getCentreY());
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return strip.getShownTooltip() == hovered.getTooltip(); }));
+    EXPECT_TRUE(hovered.isMouseOver());
+    kelotest::pumpMessagesFor(100);
+
     for (const auto scale : {1.0f, 2.0f})
     {
-        const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, scale);
+        auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, scale);
         EXPECT_EQ(image.getWidth(), juce::roundToInt(width * scale));
+        {
+            juce::Graphics g(image);
+            const auto& popupImage = scale == 1.0f ? popupImages.first : popupImages.second;
+            g.drawImageAt(popupImage, juce::roundToInt((float)popupBounds.getX() * scale),
+                          juce::roundToInt((float)popupBounds.getY() * scale));
+        }
         writePng(image, scale == 1.0f ? "widget-gallery.png" : "widget-gallery@2x.png");
     }
 
+    editor.removeFromDesktop();
     for (auto& b : barButtons)
         barRef.removeChildComponent(b.get());
     editor.removeAllChildren();
