@@ -161,6 +161,8 @@ void PluginLookAndFeel::SliderLabelComp::mouseWheelMove(const juce::MouseEvent& 
 {
     if (auto* slider = findRotarySlider())
         slider->mouseWheelMove(e.getEventRelativeTo(slider), wheel);
+    else
+        juce::Label::mouseWheelMove(e, wheel);
 }
 
 juce::TextEditor* PluginLookAndFeel::SliderLabelComp::createEditorComponent()

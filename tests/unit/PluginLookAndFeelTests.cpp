@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "FrameworkTestProcessor.h"
 #include "TestHelpers.h"
+#include "X11AtomGuard.h"
 #include "framework/SharedInstance.h"
 #include "framework/gui/TooltipDisplayComponent.h"
 #include "interface/PluginLookAndFeel.h"
@@ -407,6 +408,15 @@ TEST_F(ProductLook, DraggingTheValueBoxOfAButtonSliderMovesTheSlider)
         EXPECT_EQ(dragStarts, 1);
         EXPECT_EQ(dragEnds, 1);
         EXPECT_FALSE(box->isBeingEdited());
+
+        // The wheel over the box turns the slider too.
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = 0.5f;
+        const auto now = juce::Time::getCurrentTime();
+        box->mouseWheelMove(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), end, {}, 0.0f,
+                                             0.0f, 0.0f, 0.0f, 0.0f, box, box, now, end, now, 0, false),
+                            wheel);
+        EXPECT_GT(slider.getValue(), 0.25);
     }
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
@@ -478,8 +488,16 @@ int countColumns(const juce::Component& popup)
 }
 } // namespace
 
-TEST_F(ProductLook, ComboBoxPopupOpensInsideTheEditorWithTheRequestedColumns)
+// Popup menus measure themselves against the screen's displays: this needs a display.
+struct ComboBoxPopupOnScreen : ProductLook
 {
+};
+
+TEST_F(ComboBoxPopupOnScreen, OpensInsideTheEditorWithTheRequestedColumns)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
     juce::LookAndFeel::setDefaultLookAndFeel(&look);
     {
         kelotest::TestEditor editor(processor, 1818, 1000);
