@@ -3,6 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #elif JUCE_LINUX || JUCE_BSD
 #include <X11/Xatom.h>
@@ -27,7 +30,9 @@ bool HostFocusProbe::hostHasFocus(void* editorWindow)
     if (processId == 0 || processId == GetCurrentProcessId())
         return true;
 
-    for (auto* window = static_cast<HWND>(editorWindow); window != nullptr;
+    // A host that runs its plug-ins in another process still holds our window inside its own.
+    const auto desktop = GetDesktopWindow();
+    for (auto window = static_cast<HWND>(editorWindow); window != nullptr && window != desktop;
          window = GetAncestor(window, GA_PARENT))
         if (window == foreground)
             return true;
@@ -133,8 +138,12 @@ bool HostFocusProbe::hostHasFocus(void* editorWindow)
 
     ScopedErrorTrap trap(display);
 
-    const auto activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
-    const auto pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    // Looked up until a window manager has made them; the connection stays open, so they stay valid.
+    static Atom activeAtom = None, pidAtom = None;
+    if (activeAtom == None)
+        activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+    if (pidAtom == None)
+        pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     if (activeAtom == None || pidAtom == None)
         return true;
 

@@ -45,6 +45,12 @@ TooltipDisplayComponent::TooltipDisplayComponent()
         return platform::HostFocusProbe::hostHasFocus(peer != nullptr ? peer->getNativeHandle() : nullptr);
     };
 
+    componentUnderMouse = []() -> juce::Component*
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        return source.isTouch() ? nullptr : source.getComponentUnderMouse();
+    };
+
     setOpaque(colourOf(*this, backgroundColourId).getAlpha() == 255);
     startTimer(40);
 }
@@ -105,15 +111,9 @@ void TooltipDisplayComponent::layoutRichText()
     repaint();
 }
 
-juce::Component* TooltipDisplayComponent::findCandidate() const
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    return source.isTouch() ? nullptr : source.getComponentUnderMouse();
-}
-
 void TooltipDisplayComponent::timerCallback()
 {
-    auto* candidate = findCandidate();
+    auto* candidate = componentUnderMouse ? componentUnderMouse() : nullptr;
     juce::String tooltip;
 
     if (candidate != nullptr)

@@ -43,6 +43,10 @@ public:
         Asks the platform about this strip's window unless replaced. */
     std::function<bool()> hostHasFocus;
 
+    /** The component under the pointer: the main mouse source's, none for touch. Pictures of the
+        strip point it at a control instead of moving the real pointer. */
+    std::function<juce::Component*()> componentUnderMouse;
+
     const juce::String& getShownTooltip() const { return shownTooltip; }
     const juce::AttributedString& getLayout() const { return layout; }
     const juce::Font& getRegularFont() const { return regularFont; }
@@ -57,7 +61,6 @@ public:
 
 private:
     void timerCallback() override;
-    juce::Component* findCandidate() const;
 
     juce::String shownTooltip;
     juce::Font regularFont{14.0f};

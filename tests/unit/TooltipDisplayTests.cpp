@@ -271,3 +271,48 @@ TEST(TooltipStrip, DrawsItsTextAThirdOfItsHeightFromTheLeft)
     EXPECT_LE(firstInkColumn, 13);
     panel.setLookAndFeel(nullptr);
 }
+
+TEST(TooltipStrip, DrawsTheBoldRunInItsOwnColourWhenPointedAtAControl)
+{
+    LookAndFeel lf;
+    juce::Component parent;
+    parent.setLookAndFeel(&lf);
+    juce::TextButton button("Floor");
+    button.setTooltip("Level **floor** in dB");
+    TooltipDisplayComponent strip;
+    parent.addAndMakeVisible(button);
+    parent.addAndMakeVisible(strip);
+    parent.setSize(400, 100);
+    button.setBounds(0, 0, 400, 60);
+    strip.setBounds(0, 60, 400, 40);
+    strip.hostHasFocus = [] { return true; };
+    strip.componentUnderMouse = [&button]() -> juce::Component* { return &button; };
+
+    ASSERT_TRUE(
+        kelotest::pumpMessagesUntil([&] { return strip.getShownTooltip() == "Level **floor** in dB"; }));
+
+    const auto image = strip.createComponentSnapshot(strip.getLocalBounds(), true, 1.0f);
+    const auto near = [](juce::uint32 argb)
+    {
+        return [argb](juce::Colour c)
+        {
+            const juce::Colour target(argb);
+            return std::abs(c.getRed() - target.getRed()) < 3 &&
+                   std::abs(c.getGreen() - target.getGreen()) < 3;
+        };
+    };
+    int bold = 0, plain = 0;
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            bold += near(0xfff2f2f2)(pixels.getPixelColour(x, y)) ? 1 : 0;
+            plain += near(0xffaaaaaa)(pixels.getPixelColour(x, y)) ? 1 : 0;
+        }
+    EXPECT_GT(bold, 10);
+    EXPECT_GT(plain, 10);
+
+    strip.componentUnderMouse = []() -> juce::Component* { return nullptr; };
+    EXPECT_TRUE(kelotest::pumpMessagesUntil([&] { return strip.getShownTooltip().isEmpty(); }));
+    parent.setLookAndFeel(nullptr);
+}
