@@ -1,6 +1,6 @@
 #include "framework/gui/FrameworkIcons.h"
 
-#include "resources/icons/FrameworkIconData.h"
+#include "resources/framework/icons/FrameworkIconData.h"
 
 namespace ov::pluginCore
 {

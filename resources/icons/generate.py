@@ -10,7 +10,7 @@ juce::Path::loadPathFromData reads): 'n' for the non-zero winding rule, then one
 'm', 'l', 'q', 'b', 'c' with their coordinates as little-endian 32-bit floats, then 'e' and two zero
 bytes. Holes are contours that run the other way round, so every icon fills with the non-zero rule.
 
-Output: FrameworkIconData.cpp (the framework's chevron, gear and cross) and KeloIconData.cpp (the
+Output: ../framework/icons/FrameworkIconData.cpp (the framework's chevron, gear and cross) and KeloIconData.cpp (the
 product's icons). The build never runs this script; run it again after changing an icon and commit
 its output. Needs fontTools (Debian: python3-fonttools) for the wordmark.
 """
@@ -511,8 +511,8 @@ def write(path, namespace, header, icons):
 
 
 if __name__ == "__main__":
-    write(HERE / "FrameworkIconData.cpp", "ov::pluginCore::iconData", "resources/icons/FrameworkIconData.h",
-          FRAMEWORK_ICONS)
+    write(HERE.parent / "framework" / "icons" / "FrameworkIconData.cpp", "ov::pluginCore::iconData",
+          "resources/framework/icons/FrameworkIconData.h", FRAMEWORK_ICONS)
     write(HERE / "KeloIconData.cpp", "ov::kelo::iconData", "resources/icons/KeloIconData.h", KELO_ICONS)
     for name, _, contours in FRAMEWORK_ICONS + KELO_ICONS:
         x0, y0, x1, y1 = bounds(contours)

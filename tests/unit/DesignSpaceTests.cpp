@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
-#include "FrameworkTestProcessor.h"
-#include "TestHelpers.h"
 #include "interface/DesignSpace.h"
+#include "support/FrameworkTestProcessor.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "framework/gui/FrameworkIcons.h"
 #include "interface/IconPaths.h"
-#include "resources/icons/FrameworkIconData.h"
+#include "resources/framework/icons/FrameworkIconData.h"
 #include "resources/icons/KeloIconData.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@ namespace
 {
 const juce::String productData = "KeloBinaryData.h";
 const juce::String frameworkData = "OvCoreBinaryData.h";
+const juce::String frameworkResources = "resources/framework";
 
 struct Rule
 {
@@ -23,17 +24,19 @@ const std::map<juce::String, Rule>& getRules()
     static const std::map<juce::String, Rule> rules{
         {"platform", {{"platform"}, "platform code includes nothing of ours"}},
         {"framework",
-         {{"framework", "platform", frameworkData},
+         {{"framework", "platform", frameworkData, frameworkResources},
           "the framework includes neither engine, interface, plug-in nor product code"}},
         {"engine",
-         {{"engine", "framework", "platform", "resources", productData, frameworkData},
+         {{"engine", "framework", "platform", "resources", frameworkResources, productData, frameworkData},
           "the engine never includes interface or plug-in code"}},
         {"interface",
-         {{"interface", "engine", "framework", "platform", "resources", productData, frameworkData},
+         {{"interface", "engine", "framework", "platform", "resources", frameworkResources, productData,
+           frameworkData},
           "the interface never includes plug-in code"}},
-        {"resources", {{"resources"}, "resources include only resources"}},
+        {"resources", {{"resources", frameworkResources}, "resources include only resources"}},
         {"plugin",
-         {{"plugin", "interface", "engine", "framework", "platform", "resources", productData, frameworkData},
+         {{"plugin", "interface", "engine", "framework", "platform", "resources", frameworkResources,
+           productData, frameworkData},
           {}}},
     };
     return rules;
@@ -70,7 +73,12 @@ juce::String IncludeLayerChecker::layerOfInclude(const juce::File& includingFile
     {
         if (!file.isAChildOf(root))
             return {};
-        const auto folder = firstComponent(file.getRelativePathFrom(root).replaceCharacter('\\', '/'));
+        const auto relative = file.getRelativePathFrom(root).replaceCharacter('\\', '/');
+        // The framework's own data (its icon paths) sits below resources/framework and counts as
+        // the framework's.
+        if (relative.startsWith(frameworkResources + "/"))
+            return frameworkResources;
+        const auto folder = firstComponent(relative);
         return getLayerFolders().contains(folder) ? folder : juce::String();
     };
 

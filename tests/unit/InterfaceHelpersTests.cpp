@@ -1,6 +1,6 @@
-#include "TestHelpers.h"
 #include "engine/AudioPluginAudioProcessor.h"
 #include "interface/InterfaceHelpers.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 

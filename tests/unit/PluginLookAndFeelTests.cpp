@@ -1,10 +1,10 @@
 #include "EditorTestSupport.h"
-#include "FrameworkTestProcessor.h"
-#include "TestHelpers.h"
 #include "X11AtomGuard.h"
 #include "framework/SharedInstance.h"
 #include "framework/gui/TooltipDisplayComponent.h"
 #include "interface/PluginLookAndFeel.h"
+#include "support/FrameworkTestProcessor.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
