@@ -46,7 +46,7 @@ void ClassicSpectrum::computeMagnitudes(const float* interleaved, float* magnitu
     }
 }
 
-void ClassicSpectrum::fillBins(const float* m, float threshold, SpectralBin* bins, int numBins,
+void ClassicSpectrum::fillBins(const float* interleaved, float threshold, SpectralBin* bins, int numBins,
                                LoopPath path) noexcept
 {
     int k = 0;
@@ -60,7 +60,11 @@ void ClassicSpectrum::fillBins(const float* m, float threshold, SpectralBin* bin
         const __m128 floor = _mm_set1_ps(threshold);
         for (; k + 4 <= numBins; k += 4)
         {
-            const __m128 values = _mm_loadu_ps(m + k);
+            const __m128 a = _mm_loadu_ps(interleaved + 2 * k);
+            const __m128 b = _mm_loadu_ps(interleaved + 2 * k + 4);
+            const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 values = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im)));
             const __m128 kept = _mm_and_ps(_mm_cmpgt_ps(values, floor), values);
             const __m128 low = _mm_unpacklo_ps(kept, zero);  // m0 0 m1 0
             const __m128 high = _mm_unpackhi_ps(kept, zero); // m2 0 m3 0
@@ -69,12 +73,34 @@ void ClassicSpectrum::fillBins(const float* m, float threshold, SpectralBin* bin
             _mm_storeu_ps(out + 3 * k + 8, _mm_shuffle_ps(high, zero, _MM_SHUFFLE(0, 0, 2, 1)));
         }
     }
+#elif KELO_SPECTRUM_NEON
+    if (path == LoopPath::vector)
+    {
+        const float32x4_t floor = vdupq_n_f32(threshold);
+        const float32x4_t zero = vdupq_n_f32(0.0f);
+        for (; k + 4 <= numBins; k += 4)
+        {
+            const float32x4x2_t x = vld2q_f32(interleaved + 2 * k);
+            const float32x4_t values =
+                vsqrtq_f32(vaddq_f32(vmulq_f32(x.val[0], x.val[0]), vmulq_f32(x.val[1], x.val[1])));
+            float32x4x3_t out;
+            out.val[0] = vbslq_f32(vcgtq_f32(values, floor), values, zero);
+            out.val[1] = zero;
+            out.val[2] = zero;
+            vst3q_f32(reinterpret_cast<float*>(bins + k), out);
+        }
+    }
 #else
     (void)path;
 #endif
 
     for (; k < numBins; ++k)
-        bins[k] = {m[k] > threshold ? m[k] : 0.0f, 0.0f, 0.0f};
+    {
+        const float re = interleaved[2 * k];
+        const float im = interleaved[2 * k + 1];
+        const float m = std::sqrt(re * re + im * im);
+        bins[k] = {m > threshold ? m : 0.0f, 0.0f, 0.0f};
+    }
 }
 
 } // namespace ov::kelo

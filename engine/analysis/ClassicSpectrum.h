@@ -15,8 +15,9 @@ public:
     static void computeMagnitudes(const float* interleaved, float* magnitudes, int numBins,
                                   LoopPath path = LoopPath::vector) noexcept;
 
-    /** bins[k] = {magnitudes[k] if above threshold else 0, 0, 0}. */
-    static void fillBins(const float* magnitudes, float threshold, SpectralBin* bins, int numBins,
+    /** bins[k] = {m if above threshold else 0, 0, 0}, with m = |x[k]| of numBins interleaved complex
+        values, the same value computeMagnitudes gives. One pass, no magnitude table. */
+    static void fillBins(const float* interleaved, float threshold, SpectralBin* bins, int numBins,
                          LoopPath path = LoopPath::vector) noexcept;
 };
 

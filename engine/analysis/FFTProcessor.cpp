@@ -298,14 +298,18 @@ void FFTProcessor::fillFrame(bool withOffsets, int hop) noexcept
 
     const float threshold = floorThreshold.load();
     const float* x = spectra.getSpectrum(withWindow);
-    ClassicSpectrum::computeMagnitudes(x, magnitudes.data(), numBins);
-
     if (withOffsets)
+    {
+        ClassicSpectrum::computeMagnitudes(x, magnitudes.data(), numBins);
         Reassignment::fillBins(
             {x, spectra.getSpectrum(withDerivative), spectra.getSpectrum(withTimeWeighted)},
             magnitudes.data(), threshold, format.sampleRate, currentFrame.data(), numBins);
+    }
     else
-        ClassicSpectrum::fillBins(magnitudes.data(), threshold, currentFrame.data(), numBins);
+    {
+        // One pass straight from the spectrum: the magnitude table is not needed.
+        ClassicSpectrum::fillBins(x, threshold, currentFrame.data(), numBins);
+    }
 }
 
 } // namespace ov::kelo

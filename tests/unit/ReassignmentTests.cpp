@@ -74,7 +74,7 @@ TEST_P(HandComputed, BinsFollowTheFormulas)
             EXPECT_NEAR(bin.frequencyOffset, c.expected.frequencyOffset, 1e-5f) << where;
 
             std::vector<SpectralBin> classic(numBins, SpectralBin{9.0f, 9.0f, 9.0f});
-            ClassicSpectrum::fillBins(magnitudes.data(), c.threshold, classic.data(), numBins, path);
+            ClassicSpectrum::fillBins(x.data(), c.threshold, classic.data(), numBins, path);
             EXPECT_EQ(classic[static_cast<size_t>(position)].magnitude, bin.magnitude) << where;
             EXPECT_EQ(classic[static_cast<size_t>(position)].timeOffset, 0.0f) << where;
             EXPECT_EQ(classic[static_cast<size_t>(position)].frequencyOffset, 0.0f) << where;
@@ -122,6 +122,18 @@ void expectClose(float scalar, float vector, const std::string& where)
     EXPECT_NEAR(vector, scalar, 1e-6f * std::max(1.0f, std::abs(scalar))) << where;
 }
 
+// Magnitudes from the two loops may differ in the last bit where a compiler fuses a multiply and an
+// add in one of them; only a magnitude that close to the floor may then be kept by one and not the
+// other.
+void expectSameClassicBin(float scalar, float vector, float threshold, const std::string& where)
+{
+    if ((scalar == 0.0f) != (vector == 0.0f))
+        EXPECT_NEAR(std::max(scalar, vector), threshold, 1e-6f * threshold)
+            << "floor decided apart, " << where;
+    else
+        expectClose(scalar, vector, "classic, " + where);
+}
+
 TEST(ReassignmentLoops, VectorAndScalarLoopsAgreeOnRealFrames)
 {
     AnalysisWindow window(8192);
@@ -164,10 +176,8 @@ TEST(ReassignmentLoops, VectorAndScalarLoopsAgreeOnRealFrames)
 
                 std::vector<SpectralBin> scalarClassic(static_cast<size_t>(numBins)),
                     vectorClassic(static_cast<size_t>(numBins));
-                ClassicSpectrum::fillBins(scalarMagnitudes.data(), threshold, scalarClassic.data(), numBins,
-                                          LoopPath::scalar);
-                ClassicSpectrum::fillBins(scalarMagnitudes.data(), threshold, vectorClassic.data(), numBins,
-                                          LoopPath::vector);
+                ClassicSpectrum::fillBins(x, threshold, scalarClassic.data(), numBins, LoopPath::scalar);
+                ClassicSpectrum::fillBins(x, threshold, vectorClassic.data(), numBins, LoopPath::vector);
 
                 for (int k = 0; k < numBins; ++k)
                 {
@@ -180,10 +190,15 @@ TEST(ReassignmentLoops, VectorAndScalarLoopsAgreeOnRealFrames)
                     expectClose(scalar[i].frequencyOffset / static_cast<float>(sampleRate),
                                 vector[i].frequencyOffset / static_cast<float>(sampleRate),
                                 "frequency, " + where);
-                    ASSERT_EQ(vectorClassic[i].magnitude, scalarClassic[i].magnitude) << where;
+                    // The classic fill takes its magnitudes from the spectrum itself.
+                    expectSameClassicBin(scalarClassic[i].magnitude, vectorClassic[i].magnitude, threshold,
+                                         where);
                     ASSERT_EQ(vectorClassic[i].timeOffset, 0.0f) << where;
                     ASSERT_EQ(vectorClassic[i].frequencyOffset, 0.0f) << where;
                     ASSERT_EQ(scalarClassic[i].magnitude, scalar[i].magnitude) << where;
+                    ASSERT_EQ(vectorClassic[i].magnitude,
+                              vectorMagnitudes[i] > threshold ? vectorMagnitudes[i] : 0.0f)
+                        << where;
                     ++binsCompared;
                 }
             }
