@@ -763,13 +763,18 @@ TEST(FFTProcessorThread, NotRunningItBlocksAndRunningItAnalyses)
 {
     const auto before = kelotest::ThreadActivity::findThreads("ana");
     auto fft = std::make_unique<FFTProcessor>();
-    const auto after = kelotest::ThreadActivity::findThreads("ana");
+
+    // The new thread names itself once it runs.
     int id = -1;
-    for (int candidate : after)
-        if (std::find(before.begin(), before.end(), candidate) == before.end())
-            id = candidate;
+    const auto findNewThread = [&]
+    {
+        for (int candidate : kelotest::ThreadActivity::findThreads("ana"))
+            if (std::find(before.begin(), before.end(), candidate) == before.end())
+                id = candidate;
+        return id != -1;
+    };
 #if JUCE_LINUX
-    ASSERT_NE(id, -1) << "no new thread named ana";
+    ASSERT_TRUE(waitUntil(findNewThread, 5000)) << "no new thread named ana";
 #endif
 
     // A thread that wakes up, even every few milliseconds, is switched out each time; a blocked one

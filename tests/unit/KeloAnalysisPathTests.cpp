@@ -149,29 +149,32 @@ TEST_F(AnalysisPathTest, TheMonoMixOfOppositeChannelsCancels)
     setParameter("fftSize", 0.0f); // window 255
     processor->setAnalysisSuspended(false);
 
-    auto peakOfNextFrame = [&](float rightGain)
+    // The newest frame after 16 hops of the signal: a frame that "ana" was already making when the
+    // FIFOs were emptied may still arrive, but only before the others.
+    auto peakOfNewestFrame = [&](float rightGain)
     {
         fft.flushFifos();
-        ov::kelo::SpectralFrame frame;
-        float peak = -1.0f;
-        for (int attempt = 0; attempt < 200 && peak < 0.0f; ++attempt)
+        for (int block = 0; block < 8; ++block)
         {
             auto buffer = sineBlock(512, rightGain);
             const auto copy = buffer;
             process(buffer);
             EXPECT_EQ(std::memcmp(buffer.getReadPointer(1), copy.getReadPointer(1), 512 * sizeof(float)), 0);
-            if (waitFor([&] { return fft.getNumFramesReady() > 0; }, 50) && fft.popFrame(frame))
-            {
-                peak = 0.0f;
-                for (const auto& bin : frame)
-                    peak = std::max(peak, bin.magnitude);
-            }
         }
+        if (!waitFor([&] { return fft.getNumFramesReady() >= 8; }))
+            return -1.0f;
+
+        ov::kelo::SpectralFrame frame, newest;
+        while (fft.popFrame(frame))
+            newest = frame;
+        float peak = 0.0f;
+        for (const auto& bin : newest)
+            peak = std::max(peak, bin.magnitude);
         return peak;
     };
 
-    EXPECT_GT(peakOfNextFrame(1.0f), 0.5f) << "a full-scale sine in both channels reads near 0 dB";
-    EXPECT_EQ(peakOfNextFrame(-1.0f), 0.0f) << "(L + R) / 2 of L = -R is silence";
+    EXPECT_GT(peakOfNewestFrame(1.0f), 0.5f) << "a full-scale sine in both channels reads near 0 dB";
+    EXPECT_EQ(peakOfNewestFrame(-1.0f), 0.0f) << "(L + R) / 2 of L = -R is silence";
 }
 
 TEST_F(AnalysisPathTest, FftSizeChoicesSetTheWindowLengthAndPaddedChoicesActAs8192)
