@@ -58,6 +58,17 @@ void AudioPluginAudioProcessor::setOnSampleRateChanged(std::function<void(double
     onSampleRateChanged = std::move(callback);
 }
 
+void AudioPluginAudioProcessor::setAnalysisSuspended(bool shouldBeSuspended)
+{
+    analysisSuspended.store(shouldBeSuspended);
+
+    // Whatever waited from before the suspension is stale: both FIFOs start empty, then "ana" wakes.
+    if (!shouldBeSuspended)
+        fftProcessor.flushFifos();
+
+    fftProcessor.setRunning(!shouldBeSuspended);
+}
+
 void AudioPluginAudioProcessor::parameterChanged(const juce::String& parameterID, float newValue)
 {
     pluginCore::PluginProcessor::parameterChanged(parameterID, newValue);

@@ -42,6 +42,9 @@ public:
     SpectrogramImageBuilder& getImageBuilder() { return imageBuilder; }
     data::UIView& getUIView() { return uiView; }
     std::atomic<bool>& getAnalysisSuspended() { return analysisSuspended; }
+    /** Message thread, when a spectrogram view shows (false) or hides (true). Resuming empties both
+        analysis FIFOs and wakes "ana"; suspending lets "ana" block. */
+    void setAnalysisSuspended(bool shouldBeSuspended);
     const std::atomic<bool>& getAutoFrozen() const { return autoFrozen; }
     juce::AudioParameterBool* getFreezeParam() const { return freezeParam; }
     juce::AudioParameterBool* getAutoFreezeParam() const { return autoFreezeParam; }

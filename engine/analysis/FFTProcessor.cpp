@@ -1,5 +1,7 @@
 #include "engine/analysis/FFTProcessor.h"
 
+#include "engine/analysis/ClassicSpectrum.h"
+#include "engine/analysis/Reassignment.h"
 #include "framework/ApproximatelyEqual.h"
 
 #include <juce_events/juce_events.h>
@@ -7,77 +9,42 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#elif defined(__aarch64__) || defined(_M_ARM64)
-#include <arm_neon.h>
-#endif
-
 namespace ov::kelo
 {
 
 namespace
 {
-// How long "ana" sleeps between looks at the wake-up flag. The audio thread only sets that flag:
-// signalling a waiting thread would take a mutex there.
+// While running, how long "ana" sleeps between looks at the wake-up flag. The audio thread only
+// sets that flag: signalling a waiting thread would take a mutex there.
 constexpr int pollIntervalMs = 1;
 
 constexpr float minimumFloorDb = -140.0f;
-constexpr float minimumReassignedMagnitude = 1e-6f;
-constexpr float minusOneOverTwoPi = -0.15915494f;
-constexpr float kaiserBeta = 5.0f;
 
 // "Other" window types: Gaussian, with the numerically computed derivative.
 constexpr int otherWindowType = 9;
 
+constexpr std::uint32_t lengthMask = 0xffffu;
+
 // Room for many hops of history, so the window is moved back to the front only now and then.
 constexpr int analysisBufferSize = 4 * FFTProcessor::maxFftSize;
+
+// Spectra of one hop, by the window they were taken with.
+enum Spectrum
+{
+    withWindow = 0,
+    withDerivative,
+    withTimeWeighted,
+    numSpectra
+};
 
 int clampWindowLength(int length) noexcept
 {
     return std::clamp(length, FFTProcessor::minWindowLength, FFTProcessor::maxWindowLength);
 }
 
-int orderOf(int powerOfTwo) noexcept
-{
-    int order = 0;
-    while ((1 << order) < powerOfTwo)
-        ++order;
-    return order;
-}
-
 size_t toIndex(int i) noexcept
 {
     return static_cast<size_t>(i);
-}
-
-// |x| of numBins interleaved complex values, four at a time where the platform allows.
-void computeMagnitudes(const float* interleaved, float* magnitudes, int numBins) noexcept
-{
-    int k = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    for (; k + 4 <= numBins; k += 4)
-    {
-        const __m128 a = _mm_loadu_ps(interleaved + 2 * k);
-        const __m128 b = _mm_loadu_ps(interleaved + 2 * k + 4);
-        const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-        _mm_storeu_ps(magnitudes + k, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))));
-    }
-#elif defined(__aarch64__) || defined(_M_ARM64)
-    for (; k + 4 <= numBins; k += 4)
-    {
-        const float32x4x2_t x = vld2q_f32(interleaved + 2 * k);
-        vst1q_f32(magnitudes + k,
-                  vsqrtq_f32(vaddq_f32(vmulq_f32(x.val[0], x.val[0]), vmulq_f32(x.val[1], x.val[1]))));
-    }
-#endif
-    for (; k < numBins; ++k)
-    {
-        const float re = interleaved[2 * k];
-        const float im = interleaved[2 * k + 1];
-        magnitudes[k] = std::sqrt(re * re + im * im);
-    }
 }
 } // namespace
 
@@ -85,16 +52,13 @@ void computeMagnitudes(const float* interleaved, float* magnitudes, int numBins)
 FFTProcessor::FFTProcessor(ThreadMode mode)
     : juce::Thread("ana"), threadMode(mode), pendingSettings(pack(Settings{})),
       analysisBuffer(toIndex(analysisBufferSize)), incomingSamples(toIndex(maxFftSize)),
-      magnitudes(toIndex(SpectralFrame::maxBins)), workW(toIndex(maxFftSize + 2)),
-      workD(toIndex(maxFftSize + 2)), workT(toIndex(maxFftSize + 2)), window(toIndex(maxWindowLength)),
-      derivativeWindow(toIndex(maxWindowLength)), timeWeightedWindow(toIndex(maxWindowLength)),
+      magnitudes(toIndex(SpectralFrame::maxBins)), window(maxWindowLength), spectra(maxFftSize, numSpectra),
       inputFifo(inputFifoSize), frameFifo(frameFifoSize)
 {
-    // Every transform size is planned now, so a size change never allocates on "ana".
-    for (int order = orderOf(minWindowLength); order <= orderOf(maxFftSize); ++order)
-        transforms[toIndex(order)] = std::make_unique<juce::dsp::FFT>(order);
-
-    currentSettings.windowLength = 0; // differs from every pending record, so the default applies now
+    // No record packs to 0 (the window length is at least 16), so the default applies now, with
+    // no earlier window to keep.
+    currentPacked = 0;
+    currentSettings.windowLength = 0;
     applyPendingSettings();
 
     inputFifo.reset();
@@ -111,7 +75,7 @@ FFTProcessor::FFTProcessor(ThreadMode mode)
 FFTProcessor::~FFTProcessor()
 {
     // Signals, wakes and waits with no time-out: a pass checks for the exit request between
-    // frames, so this returns promptly and the thread is never killed.
+    // frames, and a blocked thread is woken, so this returns promptly and the thread is never killed.
     if (threadMode == ThreadMode::automatic)
         stopThread(-1);
 }
@@ -131,7 +95,7 @@ std::uint32_t FFTProcessor::pack(const Settings& settings) noexcept
 FFTProcessor::Settings FFTProcessor::unpack(std::uint32_t packed) noexcept
 {
     Settings settings;
-    settings.windowLength = static_cast<int>(packed & 0xffffu);
+    settings.windowLength = static_cast<int>(packed & lengthMask);
     settings.zeroPadding = static_cast<int>((packed >> 16) & 0xfu);
     settings.windowType = static_cast<WindowType>((packed >> 20) & 0xfu);
     return settings;
@@ -139,27 +103,32 @@ FFTProcessor::Settings FFTProcessor::unpack(std::uint32_t packed) noexcept
 
 void FFTProcessor::setWindowLength(int length) noexcept
 {
-    auto settings = unpack(pendingSettings.load());
-    const int newLength = clampWindowLength(length);
-    if (newLength == settings.windowLength)
-        return;
-
-    settings.windowLength = newLength;
-    pendingSettings.store(pack(settings));
+    // Only the length field changes: a record stored meanwhile by setSettings keeps its other
+    // fields, because the exchange fails and is retried on the new record.
+    const auto newLength = static_cast<std::uint32_t>(clampWindowLength(length));
+    auto expected = pendingSettings.load();
+    while ((expected & lengthMask) != newLength)
+        if (pendingSettings.compare_exchange_weak(expected, (expected & ~lengthMask) | newLength))
+            return;
 }
 
 void FFTProcessor::setSettings(const Settings& newSettings) noexcept
 {
-    // Compared with the pending record rather than the applied one, so that a change that is
-    // reverted before "ana" applied it is not lost.
-    const auto packed = pack(newSettings);
-    if (unpack(packed).windowLength != unpack(pendingSettings.load()).windowLength)
-        pendingSettings.store(packed);
+    pendingSettings.store(pack(newSettings));
 }
 
 void FFTProcessor::resetSettings() noexcept
 {
     setSettings(Settings{});
+}
+
+void FFTProcessor::setRunning(bool shouldRun)
+{
+    running.store(shouldRun);
+
+    // The event keeps a wake-up sent before "ana" started waiting, so none is lost.
+    if (shouldRun && threadMode == ThreadMode::automatic)
+        notify();
 }
 
 void FFTProcessor::setHopSize(int samples) noexcept
@@ -202,7 +171,7 @@ void FFTProcessor::pushSamples(const float* samples, int numSamples) noexcept
 
     inputFifo.push(samples, numSamples);
 
-    if (inputFifo.getNumReady() >= std::min(appliedWindowLength.load(), hopSize.load()))
+    if (inputFifo.getNumReady() >= std::min(getWindowLength(), hopSize.load()))
         wakeRequested.store(true);
 }
 
@@ -217,7 +186,9 @@ void FFTProcessor::run()
 {
     while (!threadShouldExit())
     {
-        if (wakeRequested.exchange(false))
+        if (!running.load())
+            wait(-1);
+        else if (wakeRequested.exchange(false))
             processPendingSamples();
         else
             wait(pollIntervalMs);
@@ -244,12 +215,13 @@ void FFTProcessor::processPendingSamples()
     {
         // Read once, so that the frame's magnitudes and offsets belong to the same mode.
         const bool withOffsets = enhanced.load();
+        const float* samples = analysisBuffer.data() + analysisStart;
 
-        performWindowedFFT(window.data(), workW.data());
+        spectra.perform(withWindow, samples, window.getWindow(), length);
         if (withOffsets)
         {
-            performWindowedFFT(derivativeWindow.data(), workD.data());
-            performWindowedFFT(timeWeightedWindow.data(), workT.data());
+            spectra.perform(withDerivative, samples, window.getDerivative(), length);
+            spectra.perform(withTimeWeighted, samples, window.getTimeWeighted(), length);
         }
 
         fillFrame(withOffsets, hop);
@@ -259,18 +231,20 @@ void FFTProcessor::processPendingSamples()
 
 void FFTProcessor::applyPendingSettings()
 {
-    const auto pending = unpack(pendingSettings.load());
-    if (pending.windowLength == currentSettings.windowLength)
+    const auto packed = pendingSettings.load();
+    if (packed == currentPacked)
         return;
 
+    const auto pending = unpack(packed);
     const int previousLength = currentSettings.windowLength;
     const int size = std::min(juce::nextPowerOfTwo(pending.windowLength) << pending.zeroPadding, maxFftSize);
 
-    fft = transforms[toIndex(orderOf(size))].get();
-    transformSize = size;
-    numBins = size / 2 + 1;
+    spectra.setSize(size);
     currentSettings = pending;
-    buildWindows();
+    currentPacked = packed;
+
+    // The transform's 2 / P is a power of two, so folding it into the windows changes no result.
+    window.build(pending.windowType, pending.windowLength, 2.0f / static_cast<float>(spectra.getSize()));
 
     // The old window goes to the front; samples beyond it are not part of the stream any more.
     const int keptLength = std::clamp(previousLength, 0, maxWindowLength);
@@ -279,80 +253,8 @@ void FFTProcessor::applyPendingSettings()
     analysisStart = 0;
     std::fill(buffer + keptLength, buffer + analysisBufferSize, 0.0f);
 
-    fftSize.store(size);
-    appliedWindowLength.store(pending.windowLength);
-}
-
-void FFTProcessor::buildWindows()
-{
-    const int length = currentSettings.windowLength;
-    const int type = static_cast<int>(currentSettings.windowType);
-    float* w = window.data();
-    float* d = derivativeWindow.data();
-
-    if (type >= 0 && type < static_cast<int>(WindowType::gaussian))
-    {
-        juce::dsp::WindowingFunction<float>::fillWindowingTables(
-            w, toIndex(length), static_cast<juce::dsp::WindowingFunction<float>::WindowingMethod>(type), true,
-            kaiserBeta);
-        computeWindowDerivative(w, d, length);
-    }
-    else
-    {
-        const auto lengthF = static_cast<float>(length);
-        const float centre = static_cast<float>(length - 1) / 2.0f;
-        for (int i = 0; i < length; ++i)
-        {
-            const float x = (6.0f / lengthF) * (static_cast<float>(i) - centre);
-            w[i] = std::exp(-0.5f * x * x);
-        }
-
-        if (type == static_cast<int>(WindowType::gaussian))
-        {
-            const float factor = -35.999996f / (lengthF * lengthF);
-            for (int i = 0; i < length; ++i)
-                d[i] = factor * (static_cast<float>(i) - centre) * w[i];
-        }
-        else
-        {
-            computeWindowDerivative(w, d, length);
-        }
-    }
-
-    const int half = length / 2;
-    for (int i = 0; i < length; ++i)
-        timeWeightedWindow[toIndex(i)] = static_cast<float>(i - half) * w[i];
-
-    // The transform's 2 / P is a power of two, so folding it in here changes no result.
-    const float scale = 2.0f / static_cast<float>(transformSize);
-    for (auto* table : {w, d, timeWeightedWindow.data()})
-        for (int i = 0; i < length; ++i)
-            table[i] *= scale;
-}
-
-void FFTProcessor::computeWindowDerivative(const float* w, float* d, int size) noexcept
-{
-    if (size <= 0)
-        return;
-    if (size == 1)
-    {
-        d[0] = 0.0f;
-        return;
-    }
-
-    const float a = (w[0] + w[size - 1]) / 2.0f;
-    const float s = (w[0] - w[size - 1]) / static_cast<float>(size - 1);
-    const int c = (size - 1) / 2;
-
-    // The window less its linear trend, zero outside.
-    const auto detrended = [&](int i)
-    { return i < 0 || i >= size ? 0.0f : w[i] - a - static_cast<float>(i - c) * s; };
-
-    for (int i = 0; i < size; ++i)
-        d[i] = (detrended(i + 1) - detrended(i - 1)) * 0.5f + s;
-
-    d[0] += a;
-    d[size - 1] -= a;
+    fftSize.store(spectra.getSize());
+    appliedSettings.store(packed);
 }
 
 bool FFTProcessor::takeHop(int length, int hop) noexcept
@@ -380,30 +282,12 @@ bool FFTProcessor::takeHop(int length, int hop) noexcept
     return true;
 }
 
-void FFTProcessor::performWindowedFFT(const float* windowToUse, float* work) noexcept
-{
-    const int length = currentSettings.windowLength;
-    const float* samples = analysisBuffer.data() + analysisStart;
-
-    for (int i = 0; i < length; ++i)
-        work[i] = samples[i] * windowToUse[i];
-    // The real transform reads P values; it writes P + 2.
-    std::fill(work + length, work + transformSize, 0.0f);
-
-    fft->performRealOnlyForwardTransform(work, true);
-
-    // The window carries 2 / P; DC and Nyquist take 1 / P. Their imaginary parts are 0.
-    const int last = numBins - 1;
-    work[0] *= 0.5f;
-    work[1] *= 0.5f;
-    work[2 * last] *= 0.5f;
-    work[2 * last + 1] *= 0.5f;
-}
-
 void FFTProcessor::fillFrame(bool withOffsets, int hop) noexcept
 {
+    const int numBins = spectra.getNumBins();
+
     SpectralFrame::Format format;
-    format.fftSize = transformSize;
+    format.fftSize = spectra.getSize();
     format.windowLength = currentSettings.windowLength;
     format.hopSize = hop;
     format.sampleRate = sampleRate.load();
@@ -413,105 +297,18 @@ void FFTProcessor::fillFrame(bool withOffsets, int hop) noexcept
     currentFrame.setFormat(format);
 
     const float threshold = floorThreshold.load();
-    const float* x = workW.data();
-    float* m = magnitudes.data();
-    SpectralBin* bins = currentFrame.data();
-    computeMagnitudes(x, m, numBins);
-
-    if (!withOffsets)
+    const float* x = spectra.getSpectrum(withWindow);
+    if (withOffsets)
     {
-        int k = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-        // Four bins (twelve floats) per step: magnitude, 0, 0 each.
-        static_assert(sizeof(SpectralBin) == 3 * sizeof(float));
-        auto* out = reinterpret_cast<float*>(bins);
-        const __m128 zero = _mm_setzero_ps();
-        const __m128 floor = _mm_set1_ps(threshold);
-        for (; k + 4 <= numBins; k += 4)
-        {
-            const __m128 values = _mm_loadu_ps(m + k);
-            const __m128 kept = _mm_and_ps(_mm_cmpgt_ps(values, floor), values);
-            const __m128 low = _mm_unpacklo_ps(kept, zero);  // m0 0 m1 0
-            const __m128 high = _mm_unpackhi_ps(kept, zero); // m2 0 m3 0
-            _mm_storeu_ps(out + 3 * k, _mm_shuffle_ps(low, low, _MM_SHUFFLE(2, 1, 1, 0)));
-            _mm_storeu_ps(out + 3 * k + 4, _mm_shuffle_ps(zero, high, _MM_SHUFFLE(1, 0, 0, 0)));
-            _mm_storeu_ps(out + 3 * k + 8, _mm_shuffle_ps(high, zero, _MM_SHUFFLE(0, 0, 2, 1)));
-        }
-#endif
-        for (; k < numBins; ++k)
-            bins[k] = {m[k] > threshold ? m[k] : 0.0f, 0.0f, 0.0f};
-        return;
+        ClassicSpectrum::computeMagnitudes(x, magnitudes.data(), numBins);
+        Reassignment::fillBins(
+            {x, spectra.getSpectrum(withDerivative), spectra.getSpectrum(withTimeWeighted)},
+            magnitudes.data(), threshold, format.sampleRate, currentFrame.data(), numBins);
     }
-
-    const float hzPerRadian = static_cast<float>(format.sampleRate) * minusOneOverTwoPi;
-    const float* d = workD.data();
-    const float* t = workT.data();
-
-    int k = 0;
-#if defined(__SSE2__) || defined(_M_X64)
+    else
     {
-        // The scalar loop below, four bins at a time, with masks in place of its branches.
-        auto* out = reinterpret_cast<float*>(bins);
-        const __m128 floor = _mm_set1_ps(threshold);
-        const __m128 smallest = _mm_set1_ps(minimumReassignedMagnitude);
-        const __m128 one = _mm_set1_ps(1.0f);
-        const __m128 hz = _mm_set1_ps(hzPerRadian);
-        const auto realParts = [](const float* p)
-        { return _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(2, 0, 2, 0)); };
-        const auto imagParts = [](const float* p)
-        { return _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(3, 1, 3, 1)); };
-
-        for (; k + 4 <= numBins; k += 4)
-        {
-            const __m128 mag = _mm_loadu_ps(m + k);
-            const __m128 kept = _mm_cmpgt_ps(mag, floor);
-            const __m128 reassigned = _mm_and_ps(kept, _mm_cmpge_ps(mag, smallest));
-            const __m128 r = _mm_div_ps(one, _mm_mul_ps(mag, mag));
-            const __m128 xRe = realParts(x + 2 * k), xIm = imagParts(x + 2 * k);
-            const __m128 dRe = realParts(d + 2 * k), dIm = imagParts(d + 2 * k);
-            const __m128 tRe = realParts(t + 2 * k), tIm = imagParts(t + 2 * k);
-
-            const __m128 mo = _mm_and_ps(kept, mag);
-            const __m128 to =
-                _mm_and_ps(reassigned, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(tRe, xRe), _mm_mul_ps(xIm, tIm)), r));
-            const __m128 fo = _mm_and_ps(
-                reassigned,
-                _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(dIm, xRe), _mm_mul_ps(xIm, dRe)), r), hz));
-
-            // m t f per bin: (m0 t0 f0 m1) (t1 f1 m2 t2) (f2 m3 t3 f3).
-            const __m128 mtLow = _mm_unpacklo_ps(mo, to);                        // m0 t0 m1 t1
-            const __m128 mtHigh = _mm_unpackhi_ps(mo, to);                       // m2 t2 m3 t3
-            const __m128 tfLow = _mm_unpacklo_ps(to, fo);                        // t0 f0 t1 f1
-            const __m128 tfHigh = _mm_unpackhi_ps(to, fo);                       // t2 f2 t3 f3
-            const __m128 fm01 = _mm_shuffle_ps(fo, mo, _MM_SHUFFLE(1, 1, 0, 0)); // f0 f0 m1 m1
-            const __m128 fm23 = _mm_shuffle_ps(fo, mo, _MM_SHUFFLE(3, 3, 2, 2)); // f2 f2 m3 m3
-            _mm_storeu_ps(out + 3 * k, _mm_shuffle_ps(mtLow, fm01, _MM_SHUFFLE(2, 0, 1, 0)));
-            _mm_storeu_ps(out + 3 * k + 4, _mm_shuffle_ps(tfLow, mtHigh, _MM_SHUFFLE(1, 0, 3, 2)));
-            _mm_storeu_ps(out + 3 * k + 8, _mm_shuffle_ps(fm23, tfHigh, _MM_SHUFFLE(3, 2, 2, 0)));
-        }
-    }
-#endif
-    for (; k < numBins; ++k)
-    {
-        const float magnitude = m[k];
-        SpectralBin bin;
-
-        if (magnitude > threshold)
-        {
-            bin.magnitude = magnitude;
-
-            if (magnitude >= minimumReassignedMagnitude)
-            {
-                const float r = 1.0f / (magnitude * magnitude);
-                const float xRe = x[2 * k], xIm = x[2 * k + 1];
-                const float dRe = d[2 * k], dIm = d[2 * k + 1];
-                const float tRe = t[2 * k], tIm = t[2 * k + 1];
-                bin.timeOffset = (tRe * xRe + xIm * tIm) * r;
-                bin.frequencyOffset = ((dIm * xRe - xIm * dRe) * r) * hzPerRadian;
-            }
-        }
-
-        bins[k] = bin;
+        // One pass straight from the spectrum: the magnitude table is not needed.
+        ClassicSpectrum::fillBins(x, threshold, currentFrame.data(), numBins);
     }
 }
 

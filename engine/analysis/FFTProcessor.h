@@ -1,17 +1,16 @@
 #pragma once
 
+#include "engine/analysis/AnalysisWindow.h"
 #include "engine/analysis/SpectralFrame.h"
+#include "engine/analysis/SpectrumTransform.h"
 #include "engine/fifo/AudioSampleFifo.h"
 #include "engine/fifo/SpectralFrameFifo.h"
 
 #include <juce_core/juce_core.h>
-#include <juce_dsp/juce_dsp.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace ov::kelo
@@ -19,13 +18,17 @@ namespace ov::kelo
 
 /** The analysis thread "ana": takes the mono input one hop at a time, windows it, runs a real
     forward FFT (three of them in the enhanced mode, for time-frequency reassignment) and queues one
-    SpectralFrame per hop for the image thread.
+    SpectralFrame per hop for the image thread. The mathematics lives in AnalysisWindow,
+    SpectrumTransform, ClassicSpectrum and Reassignment; this class drives them and hands settings,
+    samples and frames between the threads.
 
     Threads: the audio thread calls pushSamples, setWindowLength, setFrozen and setEnhanced; the
     preparing thread calls prepareToPlay; the message thread constructs, destroys, and calls
-    setHopSize, setFloorDb and flushFifos; the image thread calls popFrame and the getters. None of
-    the audio-thread calls allocates, locks, waits or makes a system call: every value crossing
-    threads is a single atomic, and the analysis thread polls for work instead of being signalled.
+    setRunning, setHopSize, setFloorDb and flushFifos; the image thread calls popFrame and the
+    getters. None of the audio-thread calls allocates, locks, waits or makes a system call: every
+    value crossing threads is a single atomic. While running, the analysis thread therefore polls
+    for work instead of being signalled; while not running it blocks until the message thread
+    wakes it.
 
     Magnitudes: the window is normalised to sum to its length L and the transform of size P is
     scaled by 2 / P (1 / P at DC and Nyquist), so a full-scale sine on a bin centre reads L / P,
@@ -34,18 +37,7 @@ class FFTProcessor : private juce::Thread
 {
 public:
     /** The methods of juce::dsp::WindowingFunction in JUCE's order, plus a Gaussian window. */
-    enum class WindowType : int
-    {
-        rectangular = 0,
-        triangular,
-        hann,
-        hamming,
-        blackman,
-        blackmanHarris,
-        flatTop,
-        kaiser,
-        gaussian
-    };
+    using WindowType = AnalysisWindow::Type;
 
     struct Settings
     {
@@ -54,7 +46,8 @@ public:
         WindowType windowType = WindowType::hann;
     };
 
-    /** manual is for tests: no thread runs, and runAnalysisPass does the work on the caller's thread. */
+    /** manual is for tests and benchmarks: no thread runs, and runAnalysisPass does the work on the
+        caller's thread. */
     enum class ThreadMode
     {
         automatic,
@@ -71,19 +64,30 @@ public:
     explicit FFTProcessor(ThreadMode mode = ThreadMode::automatic);
     ~FFTProcessor() override;
 
+    /** Message thread. Not running (the state after construction), "ana" finishes the pass it is in
+        and then blocks with no time-out, costing nothing, until it is set running again or the
+        processor is destroyed; running, it looks for work every millisecond. */
+    void setRunning(bool shouldRun);
+    bool isRunning() const noexcept { return running.load(); }
+
     /** Stores a new sample rate and tells onSampleRateChanged about it on the message thread. Rates
         that are not above 0, or approximately the current one, change nothing. */
     void prepareToPlay(double newSampleRate);
 
-    /** Audio thread, every block. Takes effect at the start of the next analysis pass. */
+    /** Audio thread, every block: changes the window length of the pending settings and nothing
+        else. Takes effect at the start of the next analysis pass. */
     void setWindowLength(int length) noexcept;
 
-    /** Any thread. Only a new window length makes the record count: a record that differs only in
-        zero padding or window type is ignored. */
+    /** Any thread: replaces the pending settings, all three fields. Takes effect at the start of the
+        next analysis pass when it differs from the settings in force. */
     void setSettings(const Settings& newSettings) noexcept;
 
     /** Any thread: back to {1023, 0, hann}. */
     void resetSettings() noexcept;
+
+    /** Any thread: the settings in force (window length, zero padding and window type, each kept
+        to its range). */
+    Settings getSettings() const noexcept { return unpack(appliedSettings.load()); }
 
     /** Samples consumed per frame; below 1 nothing is analysed. */
     void setHopSize(int samples) noexcept;
@@ -107,7 +111,7 @@ public:
 
     int getNumFramesReady() const noexcept { return frameFifo.getNumReady(); }
     int getNumSamplesWaiting() const noexcept { return inputFifo.getNumReady(); }
-    int getWindowLength() const noexcept { return appliedWindowLength.load(); }
+    int getWindowLength() const noexcept { return getSettings().windowLength; }
     int getFftSize() const noexcept { return fftSize.load(); }
     int getHopSize() const noexcept { return hopSize.load(); }
     bool isEnhanced() const noexcept { return enhanced.load(); }
@@ -115,11 +119,6 @@ public:
 
     /** Only with ThreadMode::manual: runs one analysis pass on the calling thread. */
     void runAnalysisPass();
-
-    /** Per-sample derivative of a window: the central difference inside, with the window's linear
-        trend and its end steps handled so that a window not falling to 0 at its ends gets the steps
-        there. derivative must hold size values. */
-    static void computeWindowDerivative(const float* window, float* derivative, int size) noexcept;
 
     /** Called on the message thread after a new sample rate was stored. */
     std::function<void(double)> onSampleRateChanged;
@@ -129,9 +128,7 @@ private:
 
     void processPendingSamples();
     void applyPendingSettings();
-    void buildWindows();
     bool takeHop(int length, int hop) noexcept;
-    void performWindowedFFT(const float* windowToUse, float* work) noexcept;
     void fillFrame(bool withOffsets, int hop) noexcept;
 
     static std::uint32_t pack(const Settings& settings) noexcept;
@@ -141,29 +138,26 @@ private:
 
     std::atomic<bool> frozen{false};
     std::atomic<bool> enhanced{false};
+    std::atomic<bool> running{false};
     std::atomic<float> floorThreshold{0.0f};
     std::atomic<double> sampleRate{44100.0};
-    std::atomic<std::uint32_t> pendingSettings; // a whole Settings record, so no lock is needed
-    std::atomic<int> appliedWindowLength{0};    // windowLength of currentSettings, for other threads
+    // Whole Settings records, packed into one word each so that no lock is needed.
+    std::atomic<std::uint32_t> pendingSettings;
+    std::atomic<std::uint32_t> appliedSettings{0};
     std::atomic<int> hopSize{0};
     std::atomic<int> fftSize{0};
     std::atomic<bool> wakeRequested{false};
 
     // Owned by the analysis thread after construction; every buffer is sized for maxFftSize.
+    std::uint32_t currentPacked = 0; // the record in force, as packed
     Settings currentSettings;
-    int transformSize = 0; // padded transform size P
-    int numBins = 0;
     SpectralFrame currentFrame;
     // The current window is analysisBuffer[analysisStart, analysisStart + L): a hop moves the start
     // on, and only when the end of the buffer is reached is the window moved back to the front.
     std::vector<float> analysisBuffer, incomingSamples, magnitudes;
     int analysisStart = 0;
-    // Interleaved real and imaginary parts of each transform, bins 0 to P / 2.
-    std::vector<float> workW, workD, workT;
-    // Each window times 2 / P, the scale of every bin but DC and Nyquist.
-    std::vector<float> window, derivativeWindow, timeWeightedWindow;
-    std::array<std::unique_ptr<juce::dsp::FFT>, 14> transforms; // by order, made up front
-    juce::dsp::FFT* fft = nullptr;
+    AnalysisWindow window;
+    SpectrumTransform spectra; // buffers: window, derivative, time-weighted window
 
     AudioSampleFifo inputFifo;
     SpectralFrameFifo frameFifo;

@@ -219,14 +219,9 @@ TEST_F(AudioPathRealtime, NeverAllocatesLocksOrBlocksWhileEveryParameterChanges)
         // Changes for this step overlap the block before it.
         driver.step(step);
 
-        // The view shows and hides; on showing it empties both FIFOs first.
+        // The view shows and hides; showing empties both FIFOs.
         if (step % 300 == 0)
-        {
-            const bool show = (step / 300) % 2 == 0;
-            if (show)
-                fft.flushFifos();
-            processor->getAnalysisSuspended().store(!show);
-        }
+            processor->setAnalysisSuspended((step / 300) % 2 != 0);
 
         if (step % 37 == 0)
             fft.setHopSize(std::uniform_int_distribution<int>(32, 4096)(rng));

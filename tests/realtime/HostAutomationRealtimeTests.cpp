@@ -129,7 +129,7 @@ TEST_P(HostAutomationOnTheAudioThread, AddsNothingToJucesOwnListenerLocks)
     processor.initialise();
     processor.setRateAndBufferSizeDetails(48000.0, blockSize);
     processor.prepareToPlay(48000.0, blockSize);
-    processor.getAnalysisSuspended().store(false);
+    processor.setAnalysisSuspended(false);
     processor.getFftProcessor().setHopSize(128);
     kelotest::pumpPendingMessages();
 

@@ -1,14 +1,17 @@
+#include "ThreadActivity.h"
 #include "engine/analysis/FFTProcessor.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <future>
 #include <random>
 #include <thread>
 #include <vector>
@@ -573,29 +576,105 @@ TEST(FFTProcessor, WindowLengthChangeKeepsTheSizeOfWaitingFrames)
     EXPECT_EQ(sizes, (std::vector<int>{1024, 1024, 1024, 1024, 4096, 4096, 4096, 4096}));
 }
 
-TEST(FFTProcessor, OnlyANewWindowLengthChangesTheSettings)
+TEST(FFTProcessor, EveryFieldOfTheSettingsTakesEffectAtTheNextPass)
 {
     ManualAnalyser analyser(1023, 512, false);
     analyser.fft.runAnalysisPass();
+    auto& fft = analyser.fft;
 
-    analyser.fft.setSettings({1023, 1, FFTProcessor::WindowType::blackman});
-    analyser.fft.runAnalysisPass();
-    EXPECT_EQ(analyser.fft.getFftSize(), 1024) << "same length with other padding is ignored";
+    // Same window length, other padding and window type: both apply.
+    fft.setSettings({1023, 1, FFTProcessor::WindowType::blackman});
+    EXPECT_EQ(fft.getFftSize(), 1024) << "applied only at the next pass";
+    fft.runAnalysisPass();
+    EXPECT_EQ(fft.getFftSize(), 2048) << "zero padding 1 doubles the transform";
+    EXPECT_EQ(fft.getSettings().windowType, FFTProcessor::WindowType::blackman);
+
+    // The window type alone: a sine between two bins leaks far less through Blackman-Harris than
+    // through a rectangular window.
+    const auto leakOf = [&](FFTProcessor::WindowType type)
+    {
+        fft.setSettings({1024, 0, type});
+        const auto frame = analyser.analyseBlock(sine(1024, 100.5 * sampleRate / 1024));
+        EXPECT_EQ(fft.getSettings().windowType, type);
+        return frame.empty() ? 0.0f : frame[300].magnitude / frame[100].magnitude;
+    };
+    fft.setHopSize(1024);
+    const float rectangularLeak = leakOf(FFTProcessor::WindowType::rectangular);
+    const float blackmanHarrisLeak = leakOf(FFTProcessor::WindowType::blackmanHarris);
+    EXPECT_GT(rectangularLeak, 1e-3f);
+    EXPECT_LT(blackmanHarrisLeak, 1e-5f);
 
     // A change taken back before the analysis saw it is not applied.
-    analyser.fft.setWindowLength(2047);
-    analyser.fft.setWindowLength(1023);
-    analyser.fft.runAnalysisPass();
-    EXPECT_EQ(analyser.fft.getWindowLength(), 1023);
+    fft.setWindowLength(2047);
+    fft.setWindowLength(1024);
+    fft.runAnalysisPass();
+    EXPECT_EQ(fft.getWindowLength(), 1024);
+    EXPECT_EQ(fft.getSettings().windowType, FFTProcessor::WindowType::blackmanHarris)
+        << "a new window length keeps the window type";
 
-    analyser.fft.setSettings({511, 1, FFTProcessor::WindowType::hann});
-    analyser.fft.runAnalysisPass();
-    EXPECT_EQ(analyser.fft.getFftSize(), 1024) << "zero padding 1 doubles the transform";
+    fft.setSettings({511, 2, FFTProcessor::WindowType::hann});
+    fft.runAnalysisPass();
+    EXPECT_EQ(fft.getFftSize(), 2048) << "zero padding 2 quadruples the transform";
 
-    analyser.fft.resetSettings();
-    analyser.fft.runAnalysisPass();
-    EXPECT_EQ(analyser.fft.getWindowLength(), 1023);
-    EXPECT_EQ(analyser.fft.getFftSize(), 1024);
+    fft.resetSettings();
+    fft.runAnalysisPass();
+    EXPECT_EQ(fft.getWindowLength(), 1023);
+    EXPECT_EQ(fft.getFftSize(), 1024);
+    EXPECT_EQ(fft.getSettings().zeroPadding, 0);
+    EXPECT_EQ(fft.getSettings().windowType, FFTProcessor::WindowType::hann);
+}
+
+// The audio thread sets the window length while another thread sets the whole record: neither may
+// undo the other's last change. The record's own window length is the audio thread's last one, so
+// whichever call comes last, the result is that length with the other thread's last padding and type.
+TEST(FFTProcessorThread, RacingSettingsKeepTheLastValueOfEveryField)
+{
+    constexpr int finalLength = 2047;
+    constexpr int rounds = 100;
+    constexpr int callsPerRound = 400;
+    int lost = 0;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        FFTProcessor fft(FFTProcessor::ThreadMode::manual);
+        const auto lastType = static_cast<FFTProcessor::WindowType>(round % 8);
+        const int lastPadding = 1 + round % 2;
+        std::atomic<int> ready{0};
+
+        std::thread audio(
+            [&]
+            {
+                ready.fetch_add(1);
+                while (ready.load() < 2)
+                {
+                }
+                for (int i = 0; i < callsPerRound; ++i)
+                    fft.setWindowLength(i % 2 == 0 ? 255 : 4095);
+                fft.setWindowLength(finalLength);
+            });
+        std::thread other(
+            [&]
+            {
+                ready.fetch_add(1);
+                while (ready.load() < 2)
+                {
+                }
+                for (int i = 0; i < callsPerRound; ++i)
+                    fft.setSettings({finalLength, i % 3, static_cast<FFTProcessor::WindowType>(i % 9)});
+                fft.setSettings({finalLength, lastPadding, lastType});
+            });
+        audio.join();
+        other.join();
+
+        fft.runAnalysisPass();
+        const auto settings = fft.getSettings();
+        if (settings.windowLength != finalLength || settings.zeroPadding != lastPadding ||
+            settings.windowType != lastType)
+            ++lost;
+        EXPECT_EQ(fft.getFftSize(), 2048 << lastPadding);
+    }
+
+    EXPECT_EQ(lost, 0) << "rounds that lost a field's last value";
 }
 
 // A Gaussian window's analytic derivative gives the same exact reassignment of a sine.
@@ -657,6 +736,7 @@ TEST(FFTProcessor, PostedSampleRateCallDoesNotOutliveTheProcessor)
 TEST(FFTProcessorThread, ProducesFramesAndStopsCleanlyWhileBusy)
 {
     auto fft = std::make_unique<FFTProcessor>();
+    fft->setRunning(true);
     fft->setWindowLength(8191);
     fft->setEnhanced(true);
     fft->setHopSize(64);
@@ -669,11 +749,101 @@ TEST(FFTProcessorThread, ProducesFramesAndStopsCleanlyWhileBusy)
     fft.reset(); // must stop the busy thread without waiting for the backlog
 }
 
+TEST(FFTProcessorThread, NotRunningItBlocksAndRunningItAnalyses)
+{
+    const auto before = kelotest::ThreadActivity::findThreads("ana");
+    auto fft = std::make_unique<FFTProcessor>();
+
+    // The new thread names itself once it runs.
+    int id = -1;
+    const auto findNewThread = [&]
+    {
+        for (int candidate : kelotest::ThreadActivity::findThreads("ana"))
+            if (std::find(before.begin(), before.end(), candidate) == before.end())
+                id = candidate;
+        return id != -1;
+    };
+#if JUCE_LINUX
+    ASSERT_TRUE(waitUntil(findNewThread, 5000)) << "no new thread named ana";
+#endif
+
+    // A thread that wakes up, even every few milliseconds, is switched out each time; a blocked one
+    // never is.
+    const auto switchesOver = [id](int ms)
+    {
+        const auto start = kelotest::ThreadActivity::getContextSwitches(id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return kelotest::ThreadActivity::getContextSwitches(id) - start;
+    };
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // past the thread's start
+    EXPECT_FALSE(fft->isRunning()) << "not running after construction";
+    if (id != -1)
+    {
+        EXPECT_LE(switchesOver(500), 1) << "ana woke up although it was not running";
+    }
+
+    fft->setWindowLength(1023);
+    fft->setHopSize(256);
+    const auto block = sine(4096, 1000.0);
+    fft->pushSamples(block.data(), 4096);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(fft->getNumFramesReady(), 0) << "not running, nothing is analysed";
+
+    fft->setRunning(true);
+    EXPECT_TRUE(fft->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return fft->getNumFramesReady() == 16; }))
+        << "running, every hop is analysed";
+
+    fft->setRunning(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // lets a look at the flag finish
+    if (id != -1)
+    {
+        EXPECT_LE(switchesOver(500), 1) << "ana woke up after it was stopped";
+    }
+
+    fft->pushSamples(block.data(), 4096);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(fft->getNumSamplesWaiting(), 4096) << "stopped again, nothing is taken";
+
+    fft->setRunning(true);
+    EXPECT_TRUE(waitUntil([&] { return fft->getNumSamplesWaiting() < 256; }))
+        << "resumed, the samples are analysed";
+
+    // Destroyed while blocked: the thread is woken and the destructor returns (bounded, so that a
+    // hang fails the test instead of stalling it).
+    fft->setRunning(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto destroyed = std::async(std::launch::async, [&fft] { fft.reset(); });
+    EXPECT_EQ(destroyed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    destroyed.wait();
+}
+
+TEST(FFTProcessorThread, StoppingAndStartingAtOnceKeepsItAnalysing)
+{
+    // A start that comes while "ana" is between its look at the flag and its wait must not be lost.
+    for (int i = 0; i < 50; ++i)
+    {
+        FFTProcessor fft;
+        fft.setHopSize(255);
+        fft.setWindowLength(255);
+        fft.setRunning(true);
+        const auto block = sine(255, 1000.0);
+        fft.pushSamples(block.data(), 255);
+        ASSERT_TRUE(waitUntil([&] { return fft.getNumFramesReady() == 1; }, 5000)) << "round " << i;
+        fft.setRunning(false);
+        fft.setRunning(true);
+        fft.pushSamples(block.data(), 255);
+        ASSERT_TRUE(waitUntil([&] { return fft.getNumFramesReady() == 2; }, 5000)) << "round " << i;
+    }
+}
+
 // Audio thread pushing random block sizes and switching size and mode, the message thread changing
 // the hop and flushing, the image thread pulling: every frame must describe itself consistently.
 TEST(FFTProcessorThread, ConcurrentUseKeepsEveryFrameConsistent)
 {
     FFTProcessor fft;
+    fft.setRunning(true);
     fft.setHopSize(256);
     fft.setFloorDb(-120.0f);
 
@@ -743,12 +913,14 @@ TEST(FFTProcessorThread, ConcurrentUseKeepsEveryFrameConsistent)
         fft.setHopSize(hop(rng));
         if (i % 10 == 0)
             fft.flushFifos();
+        fft.setRunning(i % 7 != 3); // the view hiding and showing
         fft.setFloorDb(i % 3 == 0 ? -150.0f : -100.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 
     // Make sure frames really flowed before stopping (bounded: the test fails rather than hangs).
     fft.setHopSize(128);
+    fft.setRunning(true);
     EXPECT_TRUE(waitUntil([&] { return framesPulled.load() >= 50; }));
     stop.store(true);
     audio.join();

@@ -85,6 +85,7 @@ std::uint64_t checksum(const juce::Image& image)
 TEST(ImageBuilderThreads, ReaderOnlyEverSeesFinishedImagesOfRequestedSizes)
 {
     FFTProcessor fft;
+    fft.setRunning(true);
     fft.prepareToPlay(sampleRate);
     fft.setFloorDb(-100.0f);
     fft.setHopSize(256);
@@ -166,6 +167,7 @@ TEST(ImageBuilderThreads, ReaderOnlyEverSeesFinishedImagesOfRequestedSizes)
 TEST(ImageBuilderThreads, StopRequestedBeforeAStartNeverLeavesThePictureStopped)
 {
     FFTProcessor fft;
+    fft.setRunning(true);
     fft.prepareToPlay(sampleRate);
     fft.setHopSize(256);
     DisplayTick tick;
@@ -200,6 +202,7 @@ TEST(ImageBuilderThreads, StopRequestedBeforeAStartNeverLeavesThePictureStopped)
 TEST(ImageBuilderThreads, DestroyingBuildersWithBusyThreadsIsClean)
 {
     FFTProcessor fft;
+    fft.setRunning(true);
     fft.prepareToPlay(sampleRate);
     fft.setHopSize(64);
     DisplayTick tick;

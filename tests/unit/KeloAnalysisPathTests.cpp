@@ -103,43 +103,85 @@ TEST_F(AnalysisPathTest, NothingIsAnalysedWhileNoViewShows)
     EXPECT_EQ(fft.getNumFramesReady(), 0);
 }
 
+// The view showing resumes the analysis with both FIFOs empty and "ana" awake; hiding it stops
+// the feed and lets "ana" block, leaving the FIFOs alone.
+TEST_F(AnalysisPathTest, ResumingEmptiesBothFifosAndWakesTheAnalysis)
+{
+    auto& fft = processor->getFftProcessor();
+    EXPECT_TRUE(processor->getAnalysisSuspended().load());
+    EXPECT_FALSE(fft.isRunning()) << "no view yet: the analysis thread blocks";
+
+    setParameter("fftSize", 0.0f); // window 255
+    fft.setHopSize(256);
+    processor->setAnalysisSuspended(false);
+    EXPECT_FALSE(processor->getAnalysisSuspended().load());
+    EXPECT_TRUE(fft.isRunning());
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            auto buffer = sineBlock(512, 1.0f);
+            process(buffer);
+            return fft.getNumFramesReady() >= 4;
+        }))
+        << "frames flow once the view shows";
+
+    processor->setAnalysisSuspended(true);
+    EXPECT_TRUE(processor->getAnalysisSuspended().load());
+    EXPECT_FALSE(fft.isRunning());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // lets a pass in progress finish
+    const int framesLeft = fft.getNumFramesReady();
+    const int samplesLeft = fft.getNumSamplesWaiting();
+    fft.pushSamples(sineBlock(512, 1.0f).getReadPointer(0), 512); // left over from an earlier block
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(fft.getNumSamplesWaiting(), samplesLeft + 512) << "suspended, nothing is analysed";
+    EXPECT_EQ(fft.getNumFramesReady(), framesLeft) << "suspending leaves the FIFOs alone";
+
+    processor->setAnalysisSuspended(false);
+    EXPECT_EQ(fft.getNumSamplesWaiting(), 0);
+    EXPECT_EQ(fft.getNumFramesReady(), 0);
+    EXPECT_TRUE(fft.isRunning());
+}
+
 TEST_F(AnalysisPathTest, TheMonoMixOfOppositeChannelsCancels)
 {
     auto& fft = processor->getFftProcessor();
     fft.setHopSize(256);
     setParameter("fftSize", 0.0f); // window 255
-    processor->getAnalysisSuspended() = false;
+    processor->setAnalysisSuspended(false);
 
-    auto peakOfNextFrame = [&](float rightGain)
+    // The newest frame after 16 hops of the signal: a frame that "ana" was already making when the
+    // FIFOs were emptied may still arrive, but only before the others.
+    auto peakOfNewestFrame = [&](float rightGain)
     {
         fft.flushFifos();
-        ov::kelo::SpectralFrame frame;
-        float peak = -1.0f;
-        for (int attempt = 0; attempt < 200 && peak < 0.0f; ++attempt)
+        for (int block = 0; block < 8; ++block)
         {
             auto buffer = sineBlock(512, rightGain);
             const auto copy = buffer;
             process(buffer);
             EXPECT_EQ(std::memcmp(buffer.getReadPointer(1), copy.getReadPointer(1), 512 * sizeof(float)), 0);
-            if (waitFor([&] { return fft.getNumFramesReady() > 0; }, 50) && fft.popFrame(frame))
-            {
-                peak = 0.0f;
-                for (const auto& bin : frame)
-                    peak = std::max(peak, bin.magnitude);
-            }
         }
+        if (!waitFor([&] { return fft.getNumFramesReady() >= 8; }))
+            return -1.0f;
+
+        ov::kelo::SpectralFrame frame, newest;
+        while (fft.popFrame(frame))
+            newest = frame;
+        float peak = 0.0f;
+        for (const auto& bin : newest)
+            peak = std::max(peak, bin.magnitude);
         return peak;
     };
 
-    EXPECT_GT(peakOfNextFrame(1.0f), 0.5f) << "a full-scale sine in both channels reads near 0 dB";
-    EXPECT_EQ(peakOfNextFrame(-1.0f), 0.0f) << "(L + R) / 2 of L = -R is silence";
+    EXPECT_GT(peakOfNewestFrame(1.0f), 0.5f) << "a full-scale sine in both channels reads near 0 dB";
+    EXPECT_EQ(peakOfNewestFrame(-1.0f), 0.0f) << "(L + R) / 2 of L = -R is silence";
 }
 
 TEST_F(AnalysisPathTest, FftSizeChoicesSetTheWindowLengthAndPaddedChoicesActAs8192)
 {
     auto& fft = processor->getFftProcessor();
     fft.setHopSize(512);
-    processor->getAnalysisSuspended() = false;
+    processor->setAnalysisSuspended(false);
 
     for (const auto& [choice, length] : {std::pair{0, 255}, std::pair{3, 2047}, std::pair{5, 8191},
                                          std::pair{6, 8191}, std::pair{9, 8191}, std::pair{1, 511}})
@@ -161,7 +203,7 @@ TEST_F(AnalysisPathTest, AutoFreezeFollowsTheTransport)
 {
     auto& fft = processor->getFftProcessor();
     fft.setHopSize(1 << 20); // keep every sample waiting in the FIFO
-    processor->getAnalysisSuspended() = false;
+    processor->setAnalysisSuspended(false);
     setParameter("autoFreeze", 1.0f);
 
     playHead.playing = false;
@@ -213,7 +255,7 @@ TEST_F(AnalysisPathTest, ABlockWithoutSampleRateIsSilenced)
 {
     AudioPluginAudioProcessor unprepared;
     unprepared.initialise();
-    unprepared.getAnalysisSuspended() = false;
+    unprepared.setAnalysisSuspended(false);
     auto buffer = sineBlock(128, 1.0f);
     juce::MidiBuffer midi;
     unprepared.processBlock(buffer, midi);
