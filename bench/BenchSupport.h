@@ -17,18 +17,6 @@ constexpr double displayRefreshHz = 60.0; // one view refresh, hence one image t
 constexpr float floorDb = -100.0f;        // "floor" and "ceiling" defaults
 constexpr float ceilingDb = 0.0f;
 
-/** What the spectrogram view derives from "speed", "mode", "fftSize", the sample rate and 2x
-    rendering: the image column period, the analysis hop and the frames merged per column. */
-struct ViewTiming
-{
-    float secondsPerColumn = 0.0f;
-    int samplesPerColumn = 0;
-    int hop = 0;
-    int framesPerColumn = 1;
-};
-
-ViewTiming computeViewTiming(double rate, float speed, bool enhanced, int fftSize, bool twoX);
-
 /** A few tones over low-level white noise: every bin sits above the -100 dB floor, so both the
     analysis and the image work on every bin, as with dense music. Deterministic. */
 std::vector<float> makeTestSignal(int numSamples, double rate);

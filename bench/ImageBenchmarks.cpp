@@ -2,8 +2,9 @@
 
 #include "BenchSupport.h"
 #include "engine/analysis/FFTProcessor.h"
-#include "engine/image/DisplayTick.h"
-#include "engine/image/SpectrogramImageBuilder.h"
+#include "engine/image/ImageSettings.h"
+#include "engine/image/ImageTickProcessor.h"
+#include "engine/image/ViewTiming.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_graphics/juce_graphics.h>
@@ -17,9 +18,9 @@ namespace kelobench
 
 namespace
 {
-using ov::kelo::DisplayTick;
 using ov::kelo::FFTProcessor;
-using ov::kelo::SpectrogramImageBuilder;
+using ov::kelo::ImageSettings;
+using ov::kelo::ImageTickProcessor;
 
 constexpr int designWidth = 1818;
 constexpr int designHeight = 1000;
@@ -67,33 +68,32 @@ private:
 
 /** One tick of a 60 Hz display at the default speed, with exactly the frames that tick draws
     waiting (one frame per column at the view's default hop). The frames are made and the tick is
-    advanced outside the timed part; the timed part is SpectrogramImageBuilder's step: mapping,
+    advanced outside the timed part; the timed part is what "ima" does for the tick: mapping,
     drawing and publishing. */
 void imageTick(benchmark::State& state, bool enhanced, bool twoX)
 {
     const auto size = renderSize(twoX);
-    const auto timing = computeViewTiming(sampleRate, defaultSpeed, enhanced, largestFftSize, twoX);
+    const ov::kelo::ViewTiming timing(sampleRate, defaultSpeed, enhanced, largestFftSize, twoX);
     const auto columnsPerTick =
-        static_cast<float>((1.0 / displayRefreshHz) / static_cast<double>(timing.secondsPerColumn));
-    const int framesPerTick = static_cast<int>(std::floor(columnsPerTick)) * timing.framesPerColumn;
+        static_cast<float>((1.0 / displayRefreshHz) / static_cast<double>(timing.getSecondsPerColumn()));
+    const int framesPerTick = static_cast<int>(std::floor(columnsPerTick)) * timing.getFramesPerColumn();
 
     FFTProcessor fft(FFTProcessor::ThreadMode::manual);
-    configureAnalysis(fft, enhanced, timing.hop);
+    configureAnalysis(fft, enhanced, timing.getHop());
 
-    DisplayTick tick;
-    SpectrogramImageBuilder builder(fft, tick, SpectrogramImageBuilder::ThreadMode::manual);
-    builder.setFrequencyScaleType(logScale);
-    builder.setFloorDb(floorDb);
-    builder.setCeilingDb(ceilingDb);
-    builder.setFramesPerColumn(timing.framesPerColumn);
-    builder.setRenderSize(size.width, size.height);
+    ImageSettings settings;
+    ImageTickProcessor builder(fft, settings);
+    builder.getFrequencyScale().setScaleType(logScale);
+    settings.setFloorDb(floorDb);
+    settings.setCeilingDb(ceilingDb);
+    settings.setFramesPerColumn(timing.getFramesPerColumn(), FFTProcessor::frameFifoSize - 1);
+    settings.setRenderSize(size.width, size.height);
 
-    FrameSource source(fft, timing.hop);
+    FrameSource source(fft, timing.getHop());
     const auto step = [&]
     {
         source.produce(framesPerTick);
-        tick.advance(columnsPerTick);
-        return builder.runTick();
+        return builder.processTick(columnsPerTick);
     };
 
     // Sizes the images and pending columns and fills the analysis window before timing, and leaves
@@ -106,7 +106,7 @@ void imageTick(benchmark::State& state, bool enhanced, bool twoX)
     }
 
     // Static drawing: each tick moves the write position by its columns, wrapping inside its half.
-    const int columns = framesPerTick / timing.framesPerColumn;
+    const int columns = framesPerTick / timing.getFramesPerColumn();
     const auto positionAfterTick = [&](int position)
     {
         const int base = position < size.width ? 0 : size.width;
@@ -123,10 +123,9 @@ void imageTick(benchmark::State& state, bool enhanced, bool twoX)
         expectedPosition = positionAfterTick(builder.getWritePosition());
         benchmark::DoNotOptimize(builder.getNewestImage()); // the view's paint takes the last one
         source.produce(framesPerTick);
-        tick.advance(columnsPerTick);
         state.ResumeTiming();
 
-        builder.runTick();
+        builder.processTick(columnsPerTick);
     }
 
     const auto& shown = builder.getNewestImage();
@@ -135,7 +134,7 @@ void imageTick(benchmark::State& state, bool enhanced, bool twoX)
         state.SkipWithError("the tick did not draw its frames into an image of the render size");
 
     state.counters["columns"] = columns;
-    state.counters["hop"] = timing.hop;
+    state.counters["hop"] = timing.getHop();
 }
 
 /** What one tick must do at the least: copy the published image (render width by height, ARGB)
