@@ -29,6 +29,30 @@ std::vector<float> makeTestSignal(int numSamples, double rate)
     return signal;
 }
 
+ThreadCpuTime threadCpuTime(std::initializer_list<const char*> threadNames)
+{
+    ThreadCpuTime total;
+#if JUCE_LINUX
+    // schedstat's first field is the time the thread ran, in nanoseconds.
+    total.threads = 0;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+    {
+        const auto name = task.getChildFile("comm").loadFileAsString().trim();
+        if (std::none_of(threadNames.begin(), threadNames.end(), [&](const char* n) { return name == n; }))
+            continue;
+        const auto fields =
+            juce::StringArray::fromTokens(task.getChildFile("schedstat").loadFileAsString(), false);
+        if (fields.isEmpty())
+            continue; // the thread ended meanwhile
+        total.seconds += static_cast<double>(fields[0].getLargeIntValue()) * 1.0e-9;
+        ++total.threads;
+    }
+#else
+    juce::ignoreUnused(threadNames);
+#endif
+    return total;
+}
+
 void configureAnalysis(ov::kelo::FFTProcessor& fft, bool enhanced, int hop)
 {
     fft.prepareToPlay(sampleRate);

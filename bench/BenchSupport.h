@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 namespace ov::kelo
@@ -24,7 +25,17 @@ std::vector<float> makeTestSignal(int numSamples, double rate);
 /** Prepares a manual analysis at 48 kHz, FFT 8192, the default floor, the given mode and hop. */
 void configureAnalysis(ov::kelo::FFTProcessor& fft, bool enhanced, int hop);
 
+/** CPU time used so far by the live threads of this process whose names are given, and how many
+    such threads there are (-1 where the system cannot tell). */
+struct ThreadCpuTime
+{
+    double seconds = 0.0;
+    int threads = -1;
+};
+ThreadCpuTime threadCpuTime(std::initializer_list<const char*> threadNames);
+
 void registerAnalysisBenchmarks();
+void registerClosedEditorBenchmarks();
 void registerImageBenchmarks();
 void registerAudioPathBenchmarks();
 void registerBreakdownBenchmarks();

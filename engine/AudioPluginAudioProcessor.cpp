@@ -165,8 +165,7 @@ void AudioPluginAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
         return;
     }
 
-    juce::ScopedNoDenormals noDenormals;
-
+    // Denormals are already off: the framework's processBlock guards every block.
     const int inputs = getTotalNumInputChannels();
     const int outputs = juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels());
     if (inputs <= 0 || outputs <= 0 || getSampleRate() <= 0.0)
@@ -187,7 +186,8 @@ void AudioPluginAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
             transportPlaying = position->getIsPlaying();
 
     const bool autoFreezing = autoFreezeParam->get() && !transportPlaying;
-    autoFrozen.store(autoFreezing);
+    if (autoFrozen.load(std::memory_order_relaxed) != autoFreezing) // only this thread writes it
+        autoFrozen.store(autoFreezing);
     const bool frozen = autoFreezing || freezeParam->get();
     fftProcessor.setFrozen(frozen);
     fftProcessor.setEnhanced(modeParam->getIndex() != 0);
