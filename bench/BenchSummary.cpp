@@ -112,13 +112,13 @@ Row analysisRow(const SummaryReporter& results, const char* mode)
     return row;
 }
 
-Row imageRow(const SummaryReporter& results, const char* mode, const char* size)
+Row imageRow(const SummaryReporter& results, const char* mode, const char* size, bool scroll = false)
 {
     Row row;
     row.goal = 1.5;
-    row.what = std::string("\"ima\" ") + mode + ", one tick at " + size;
+    row.what = std::string("\"ima\" ") + mode + (scroll ? " Scroll" : "") + ", one tick at " + size;
 
-    const auto tick = results.find(std::string("ima/") + mode + "/" + size);
+    const auto tick = results.find(std::string("ima/") + mode + (scroll ? "/Scroll/" : "/") + size);
     const auto copy = results.find(std::string("copy/published/") + size);
     if (!tick || !copy)
         return row;
@@ -268,6 +268,10 @@ std::string makeSummary(const SummaryReporter& results)
                         imageRow(results, "Enhanced", "1818x1000"),
                         imageRow(results, "Classic", "3636x2000"),
                         imageRow(results, "Enhanced", "3636x2000"),
+                        imageRow(results, "Classic", "1818x1000", true),
+                        imageRow(results, "Enhanced", "1818x1000", true),
+                        imageRow(results, "Classic", "3636x2000", true),
+                        imageRow(results, "Enhanced", "3636x2000", true),
                         audioRow(results),
                         suspendedRow(results),
                         idleRow(results)};

@@ -70,7 +70,7 @@ private:
     waiting (one frame per column at the view's default hop). The frames are made and the tick is
     advanced outside the timed part; the timed part is what "ima" does for the tick: mapping,
     drawing and publishing. */
-void imageTick(benchmark::State& state, bool enhanced, bool twoX)
+void imageTick(benchmark::State& state, bool enhanced, bool twoX, bool scroll)
 {
     const auto size = renderSize(twoX);
     const ov::kelo::ViewTiming timing(sampleRate, defaultSpeed, enhanced, largestFftSize, twoX);
@@ -88,6 +88,7 @@ void imageTick(benchmark::State& state, bool enhanced, bool twoX)
     settings.setCeilingDb(ceilingDb);
     settings.setFramesPerColumn(timing.getFramesPerColumn(), FFTProcessor::frameFifoSize - 1);
     settings.setRenderSize(size.width, size.height);
+    settings.setScrollMode(scroll);
 
     FrameSource source(fft, timing.getHop());
     const auto step = [&]
@@ -109,6 +110,8 @@ void imageTick(benchmark::State& state, bool enhanced, bool twoX)
     const int columns = framesPerTick / timing.getFramesPerColumn();
     const auto positionAfterTick = [&](int position)
     {
+        if (scroll)
+            return (position + columns) % (2 * size.width);
         const int base = position < size.width ? 0 : size.width;
         return base + (position - base + columns) % size.width;
     };
@@ -168,9 +171,14 @@ void registerImageBenchmarks()
     {
         const auto size = renderSize(twoX);
         const auto suffix = "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
-        benchmark::RegisterBenchmark(("ima/Classic" + suffix).c_str(), imageTick, false, twoX)
+        benchmark::RegisterBenchmark(("ima/Classic" + suffix).c_str(), imageTick, false, twoX, false)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("ima/Enhanced" + suffix).c_str(), imageTick, true, twoX)
+        benchmark::RegisterBenchmark(("ima/Enhanced" + suffix).c_str(), imageTick, true, twoX, false)
+            ->Unit(benchmark::kMicrosecond);
+        // Scrolling moves every pixel of the published image, so each tick copies all of it.
+        benchmark::RegisterBenchmark(("ima/Classic/Scroll" + suffix).c_str(), imageTick, false, twoX, true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("ima/Enhanced/Scroll" + suffix).c_str(), imageTick, true, twoX, true)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("copy/published" + suffix).c_str(), publishedImageCopy, twoX)
             ->Unit(benchmark::kMicrosecond);

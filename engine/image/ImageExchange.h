@@ -20,6 +20,10 @@ public:
     /** Writer: the image to fill before the next publish. */
     juce::Image& getBackImage() noexcept { return backSlot->image; }
 
+    /** Writer: a note of its own kept with the back image (what the image shows), -1 at first. The
+        reader never looks at it. */
+    std::int64_t& getBackTag() noexcept { return backSlot->tag; }
+
     /** Writer: hands the back image over and takes the waiting slot as the new back image. */
     void publish() noexcept;
 
@@ -31,6 +35,7 @@ private:
     struct alignas(128) Slot
     {
         juce::Image image;
+        std::int64_t tag = -1;
     };
 
     static constexpr std::uintptr_t freshMark = 1;

@@ -156,7 +156,8 @@ void ImageTickProcessor::drawColumns(int count)
     // The batch holds its own reference, so a new map may come at any time.
     const auto map = settings.getColourMap();
     workingImage.drawColumns(levels.data(), lengths.data(), count, *map,
-                             settings.getFloorDb() > settings.getCeilingDb(), exchange.getBackImage());
+                             settings.getFloorDb() > settings.getCeilingDb(), exchange.getBackImage(),
+                             exchange.getBackTag());
     writePositionShared.store(workingImage.getWritePosition(), std::memory_order_relaxed);
     exchange.publish();
 }

@@ -37,6 +37,7 @@ void WorkingImage::setScrollMode(bool shouldScroll)
         const int half = getVisibleWidth();
         writePosition = writePosition < half ? 0 : half;
         ImageColumnScaler::fill(ring, juce::Colour(backgroundColour));
+        markAllChanged();
     }
 
     scrollMode = shouldScroll;
@@ -49,6 +50,8 @@ void WorkingImage::resize(int width, int height)
         // An image with a zero side cannot exist: no picture until a real size comes.
         ring = {};
         writePosition = 0;
+        columnChanged.clear();
+        markAllChanged();
         return;
     }
 
@@ -59,10 +62,18 @@ void WorkingImage::resize(int width, int height)
     ImageColumnScaler::fill(newImage, juce::Colour(backgroundColour));
     writePosition = ring.isValid() ? copyOldContent(ring, newImage, writePosition, scrollMode) : 0;
     ring = newImage;
+    columnChanged.assign(static_cast<size_t>(ring.getWidth()), 0);
+    markAllChanged();
+}
+
+void WorkingImage::markAllChanged()
+{
+    wholeRingChanged = ++generation;
 }
 
 void WorkingImage::drawColumns(const float* const* levels, const int* lengths, int count,
-                               const ColourMap& map, bool inverted, juce::Image& destination)
+                               const ColourMap& map, bool inverted, juce::Image& destination,
+                               std::int64_t& destinationTag)
 {
     if (!ring.isValid() || count <= 0)
         return;
@@ -84,11 +95,13 @@ void WorkingImage::drawColumns(const float* const* levels, const int* lengths, i
 
     const int next = scrollMode ? (p + count) % width : base + (p - base + count) % half;
     writePosition = next;
+    ++generation;
 
     if (destination.getWidth() != half || destination.getHeight() != height)
     {
         destination = juce::Image(juce::Image::ARGB, half, height, false, imageType);
         ImageColumnScaler::fill(destination, juce::Colour(backgroundColour));
+        destinationTag = -1;
     }
 
     // Columns of the wrong height still take their place but are not drawn.
@@ -99,33 +112,99 @@ void WorkingImage::drawColumns(const float* const* levels, const int* lengths, i
     {
         if (lengths[i] != height)
             continue;
-        columnX[toIndex(drawn)] = scrollMode ? (p + i) % width : base + (p - base + i) % half;
+        const int x = scrollMode ? (p + i) % width : base + (p - base + i) % half;
+        columnX[toIndex(drawn)] = x;
         columnLevels[toIndex(drawn)] = levels[i];
+        columnChanged[toIndex(x)] = generation;
         ++drawn;
     }
 
-    // Scroll: the newest half of the ring, newest column at the right edge. Static: the whole half
-    // being drawn, in place. Row by row, each row's new pixels and its copy into the published
-    // image stay in cache (drawing column by column would touch a new row for every pixel).
-    const int x0 = scrollMode ? (next - half + width) % width : base;
+    // Row by row: drawing column by column would touch a new row for every pixel.
+    {
+        juce::Image::BitmapData data(ring, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < height; ++y)
+        {
+            juce::uint8* line = data.getLinePointer(y);
+            for (int i = 0; i < drawn; ++i)
+            {
+                const int entry = ColourMap::getEntryForLevel(columnLevels[toIndex(i)][y]);
+                storePixel(line + columnX[toIndex(i)] * data.pixelStride,
+                           entry < 0 ? silent : palette[toIndex(entry)]);
+            }
+        }
+    }
+
+    // Scroll: the newest half of the ring, newest column at the right edge, so every pixel moves.
+    // Static: the whole half in place, of which an image that showed it before only lacks the
+    // columns drawn since. The tag holds the draw it shows, times two, plus its half.
+    const std::int64_t shown = destinationTag >= 0 ? destinationTag / 2 : -1;
+    const bool sameHalf = destinationTag >= 0 && (destinationTag % 2 == 1) == (base != 0);
+    if (scrollMode)
+    {
+        copyVisibleHalf((next - half + width) % width, destination);
+        destinationTag = -1;
+        return;
+    }
+
+    if (sameHalf && shown >= wholeRingChanged)
+        copyChangedColumns(base, shown, destination);
+    else
+        copyVisibleHalf(base, destination);
+    destinationTag = generation * 2 + (base != 0 ? 1 : 0);
+}
+
+void WorkingImage::copyVisibleHalf(int x0, juce::Image& destination) const
+{
+    const int width = ring.getWidth();
+    const int half = width / 2;
     const int firstPiece = std::min(half, width - x0);
-    juce::Image::BitmapData data(ring, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData data(ring, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to(destination, juce::Image::BitmapData::writeOnly);
     const auto firstBytes = toIndex(firstPiece * data.pixelStride);
     const auto secondBytes = toIndex((half - firstPiece) * data.pixelStride);
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < data.height; ++y)
     {
-        juce::uint8* line = data.getLinePointer(y);
-        for (int i = 0; i < drawn; ++i)
-        {
-            const int entry = ColourMap::getEntryForLevel(columnLevels[toIndex(i)][y]);
-            storePixel(line + columnX[toIndex(i)] * data.pixelStride,
-                       entry < 0 ? silent : palette[toIndex(entry)]);
-        }
-
+        const juce::uint8* line = data.getLinePointer(y);
         std::memcpy(to.getLinePointer(y), line + x0 * data.pixelStride, firstBytes);
         if (secondBytes > 0)
             std::memcpy(to.getPixelPointer(firstPiece, y), line, secondBytes);
+    }
+}
+
+void WorkingImage::copyChangedColumns(int base, std::int64_t since, juce::Image& destination) const
+{
+    const int half = ring.getWidth() / 2;
+
+    // Runs of columns drawn after the destination was made: one batch gives one or two runs.
+    std::array<std::pair<int, int>, maxColumnsPerDraw * 4> runs;
+    size_t numRuns = 0;
+    for (int x = 0; x < half; ++x)
+    {
+        if (columnChanged[toIndex(base + x)] <= since)
+            continue;
+        const int start = x;
+        while (x < half && columnChanged[toIndex(base + x)] > since)
+            ++x;
+        if (numRuns == runs.size())
+        {
+            copyVisibleHalf(base, destination); // drawn here and there: copy it all
+            return;
+        }
+        runs[numRuns++] = {start, x};
+    }
+
+    const juce::Image::BitmapData data(ring, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to(destination, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < data.height; ++y)
+    {
+        const juce::uint8* line = data.getLinePointer(y) + base * data.pixelStride;
+        juce::uint8* out = to.getLinePointer(y);
+        for (size_t r = 0; r < numRuns; ++r)
+        {
+            const auto offset = toIndex(runs[r].first * data.pixelStride);
+            std::memcpy(out + offset, line + offset,
+                        toIndex((runs[r].second - runs[r].first) * data.pixelStride));
+        }
     }
 }
 

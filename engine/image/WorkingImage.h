@@ -4,6 +4,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace ov::kelo
 {
 
@@ -33,9 +36,12 @@ public:
     /** Draws count columns of levels (each of the image height, or skipped but still taking its
         place) through the colour map and copies the visible half into destination, which is made
         visible width by height if it has another size. A level of 0 or less is the background, or
-        the map's last entry when inverted (floor above ceiling). */
+        the map's last entry when inverted (floor above ceiling).
+
+        destinationTag says what destination already shows (-1: unknown) and is updated: in static
+        mode an image that showed this half at an earlier draw only gets the columns drawn since. */
     void drawColumns(const float* const* levels, const int* lengths, int count, const ColourMap& map,
-                     bool inverted, juce::Image& destination);
+                     bool inverted, juce::Image& destination, std::int64_t& destinationTag);
 
     /** Draws the old ring into the new one after a resize (both ARGB, the new one already black)
         and returns the write position for the new one. */
@@ -46,7 +52,15 @@ public:
     static constexpr int maxColumnsPerDraw = 64;
 
 private:
+    void copyVisibleHalf(int x0, juce::Image& destination) const;
+    void copyChangedColumns(int base, std::int64_t since, juce::Image& destination) const;
+    void markAllChanged();
+
     juce::SoftwareImageType imageType;
+    // Draws so far, and the draw at which each ring column (or the whole ring) last changed.
+    std::int64_t generation = 0;
+    std::int64_t wholeRingChanged = 0;
+    std::vector<std::int64_t> columnChanged;
     juce::Image ring;
     int writePosition = 0;
     bool scrollMode = false;
