@@ -217,16 +217,17 @@ std::string breakdown(const SummaryReporter& results)
             << "\n";
     }
 
+    // Scroll ticks, which copy the whole published image (Static ones copy only new columns).
     for (const char* mode : {"Classic", "Enhanced"})
     {
-        const auto tick = results.find(std::string("ima/") + mode + "/1818x1000");
+        const auto tick = results.find(std::string("ima/") + mode + "/Scroll/1818x1000");
         const auto copy = results.find("copy/published/1818x1000");
         const auto map = results.find(std::string("part/mapFrameToColumn/") + mode + "/1000");
         if (!tick || !copy || !map)
             continue;
 
         const double mapping = counter(*tick, "columns") * map->cpuSeconds;
-        out << "- \"ima\" " << mode << " at 1818x1000, per tick " << duration(tick->cpuSeconds) << ": "
+        out << "- \"ima\" " << mode << " Scroll at 1818x1000, per tick " << duration(tick->cpuSeconds) << ": "
             << part("image copy", copy->cpuSeconds) << ", "
             << part((fixed(counter(*tick, "columns"), 0) + " frames mapped").c_str(), mapping) << ", "
             << part("the rest (drawing the columns)", tick->cpuSeconds - copy->cpuSeconds - mapping) << "\n";
