@@ -102,10 +102,13 @@ void PluginEditor::initialiseEditor()
     const auto limits = getSizeLimits();
     const auto minimumWidth = juce::jmax(0, limits.minimumWidth);
     const auto minimumHeight = juce::jmax(0, limits.minimumHeight);
-    sizeConstrainer.setSizeLimits(minimumWidth, minimumHeight, juce::jmax(minimumWidth, limits.maximumWidth),
-                                  juce::jmax(minimumHeight, limits.maximumHeight));
+    productMaximumWidth = juce::jmax(minimumWidth, limits.maximumWidth);
+    productMaximumHeight = juce::jmax(minimumHeight, limits.maximumHeight);
+    sizeConstrainer.setSizeLimits(minimumWidth, minimumHeight, productMaximumWidth, productMaximumHeight);
     sizeConstrainer.setFixedAspectRatio(juce::jmax(0.0, getFixedAspectRatio()));
     sizeConstrainer.setBoundsForComponent(this, getBounds(), false, false, false, false);
+    // The limits above replaced the display's; put those back before the user drags the corner.
+    fitAndStoreEditorSize();
 
     sendLookAndFeelChange();
     isSetUp = true;
@@ -145,8 +148,9 @@ void PluginEditor::fitAndStoreEditorSize()
         const auto dh = currentDisplay->userArea.getHeight();
         const auto minimumWidth = sizeConstrainer.getMinimumWidth();
         const auto minimumHeight = sizeConstrainer.getMinimumHeight();
-        sizeConstrainer.setMaximumWidth(juce::jmax(minimumWidth, dw));
-        sizeConstrainer.setMaximumHeight(juce::jmax(minimumHeight, dh - 90));
+        // The display narrows the product's maximum, never widens it.
+        sizeConstrainer.setMaximumWidth(juce::jmax(minimumWidth, juce::jmin(productMaximumWidth, dw)));
+        sizeConstrainer.setMaximumHeight(juce::jmax(minimumHeight, juce::jmin(productMaximumHeight, dh - 90)));
         sizeConstrainer.setFixedAspectRatio(juce::jmax(0.0, getFixedAspectRatio()));
 
         // A negative ratio is no ratio, as for the constrainer.
@@ -214,6 +218,15 @@ void PluginEditor::showChangeLogOverlay(bool show)
 {
     if (show)
     {
+        // Shown twice: the children are already disabled and remembered.
+        if (!changeLogOverlay.isVisible())
+        {
+            childrenDisabledByOverlay.clear();
+            for (auto* child : getChildren())
+                if (child != &changeLogOverlay && child->isEnabled())
+                    childrenDisabledByOverlay.emplace_back(child);
+        }
+
         changeLogOverlay.toFront(true);
         changeLogOverlay.setVisible(true);
         for (auto* child : getChildren())
@@ -223,8 +236,11 @@ void PluginEditor::showChangeLogOverlay(bool show)
     else
     {
         changeLogOverlay.setVisible(false);
-        for (auto* child : getChildren())
-            child->setEnabled(true);
+        // What the product had disabled itself stays disabled.
+        for (auto& child : childrenDisabledByOverlay)
+            if (child != nullptr)
+                child->setEnabled(true);
+        childrenDisabledByOverlay.clear();
     }
 }
 

@@ -10,8 +10,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ov::pluginCore
 {
@@ -54,6 +56,7 @@ public:
     void initialiseEditor();
     /** Keeps the editor inside its display; a size that fits is remembered. */
     void fitAndStoreEditorSize();
+    /** While shown, only the overlay takes input; hiding it enables again what it disabled. */
     void showChangeLogOverlay(bool show);
 
     void mouseDown(const juce::MouseEvent&) override {}
@@ -123,7 +126,10 @@ private:
     juce::int64 lastVersionCheck = 0;
     juce::int64 lastChangeLogTime = 0;
     bool isSetUp = false;
+    int productMaximumWidth = std::numeric_limits<int>::max();
+    int productMaximumHeight = std::numeric_limits<int>::max();
     std::optional<EditorServices::Display> currentDisplay;
+    std::vector<juce::Component::SafePointer<juce::Component>> childrenDisabledByOverlay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginEditor)
 };
