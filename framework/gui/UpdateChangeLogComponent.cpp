@@ -90,12 +90,19 @@ void UpdateChangeLogComponent::resized()
     titleLabel.setBounds(inner.removeFromTop(rowHeight));
     inner.removeFromTop(gap);
 
+    // A text button's font shrinks to the button's current width, so each button is measured as
+    // wide as the room it may take, not at its old (or zero) width.
+    const auto fitToText = [rowHeight](juce::TextButton& button, int room)
+    {
+        button.setSize(juce::jmax(room, 1), rowHeight);
+        button.changeWidthToFitText(rowHeight);
+        return juce::jmin(button.getWidth(), room);
+    };
+
     auto buttonRow = inner.removeFromBottom(rowHeight);
-    closeButton.changeWidthToFitText(rowHeight);
-    closeButton.setBounds(buttonRow.removeFromRight(closeButton.getWidth()));
+    closeButton.setBounds(buttonRow.removeFromRight(fitToText(closeButton, buttonRow.getWidth())));
     buttonRow.removeFromRight(rowHeight);
-    downloadButton.changeWidthToFitText(rowHeight);
-    downloadButton.setBounds(buttonRow.removeFromRight(downloadButton.getWidth()));
+    downloadButton.setBounds(buttonRow.removeFromRight(fitToText(downloadButton, buttonRow.getWidth())));
 
     auto& editor = changeLogView.getTextEditor();
     editor.applyFontToAllText(editor.getFont().withHeight(0.5f * static_cast<float>(rowHeight)), true);
