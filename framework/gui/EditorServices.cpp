@@ -17,7 +17,8 @@ std::optional<EditorServices::Display> toDisplay(const juce::Displays::Display* 
 EditorServices EditorServices::system()
 {
     EditorServices services;
-    services.hostHasFocus = [](void* nativeWindow) { return platform::HostFocusProbe::hostHasFocus(nativeWindow); };
+    services.hostHasFocus = [](void* nativeWindow)
+    { return platform::HostFocusProbe::hostHasFocus(nativeWindow); };
     services.displayForPoint = [](juce::Point<int> point)
     { return toDisplay(juce::Desktop::getInstance().getDisplays().getDisplayForPoint(point)); };
     services.displayForArea = [](juce::Rectangle<int> area)

@@ -150,7 +150,8 @@ void PluginEditor::fitAndStoreEditorSize()
         const auto minimumHeight = sizeConstrainer.getMinimumHeight();
         // The display narrows the product's maximum, never widens it.
         sizeConstrainer.setMaximumWidth(juce::jmax(minimumWidth, juce::jmin(productMaximumWidth, dw)));
-        sizeConstrainer.setMaximumHeight(juce::jmax(minimumHeight, juce::jmin(productMaximumHeight, dh - 90)));
+        sizeConstrainer.setMaximumHeight(
+            juce::jmax(minimumHeight, juce::jmin(productMaximumHeight, dh - 90)));
         sizeConstrainer.setFixedAspectRatio(juce::jmax(0.0, getFixedAspectRatio()));
 
         // A negative ratio is no ratio, as for the constrainer.
@@ -160,14 +161,16 @@ void PluginEditor::fitAndStoreEditorSize()
         std::optional<juce::Point<int>> newSize;
         if (dw < getWidth())
         {
-            const auto h = freeRatio ? (dh < getHeight() ? dh - 100 : getHeight())
-                                     : juce::roundToInt(static_cast<float>(dw - 10) / static_cast<float>(ratio));
+            const auto h = freeRatio
+                               ? (dh < getHeight() ? dh - 100 : getHeight())
+                               : juce::roundToInt(static_cast<float>(dw - 10) / static_cast<float>(ratio));
             newSize = juce::Point<int>(dw - 10, h);
         }
         else if (dh < getHeight())
         {
-            const auto w =
-                freeRatio ? getWidth() : juce::roundToInt(static_cast<float>(dh - 100) * static_cast<float>(ratio));
+            const auto w = freeRatio
+                               ? getWidth()
+                               : juce::roundToInt(static_cast<float>(dh - 100) * static_cast<float>(ratio));
             newSize = juce::Point<int>(w, dh - 100);
         }
 

@@ -60,8 +60,9 @@ void PluginMoveDetector::timerCallback()
     auto* topLevel = findTopLevelComponent();
     auto* peer = topLevel != nullptr ? topLevel->getPeer() : nullptr;
 
-    const bool hasFocus =
-        services.hostHasFocus ? services.hostHasFocus(peer != nullptr ? peer->getNativeHandle() : nullptr) : true;
+    const bool hasFocus = services.hostHasFocus
+                              ? services.hostHasFocus(peer != nullptr ? peer->getNativeHandle() : nullptr)
+                              : true;
     if (hasFocus != hostHasFocus)
     {
         hostHasFocus = hasFocus;
@@ -85,8 +86,10 @@ void PluginMoveDetector::timerCallback()
 
     bool retina = false;
     if (services.displayForArea)
-        if (const auto display = services.displayForArea(watched->localAreaToGlobal(watched->getLocalBounds())))
-            retina = isRetinaScale(juce::Component::getApproximateScaleFactorForComponent(watched), display->scale);
+        if (const auto display =
+                services.displayForArea(watched->localAreaToGlobal(watched->getLocalBounds())))
+            retina = isRetinaScale(juce::Component::getApproximateScaleFactorForComponent(watched),
+                                   display->scale);
 
     if (retina != onRetinaDisplay)
     {

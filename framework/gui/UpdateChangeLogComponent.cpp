@@ -80,8 +80,8 @@ void UpdateChangeLogComponent::paint(juce::Graphics& g)
 void UpdateChangeLogComponent::resized()
 {
     const auto panel = getPanelBounds();
-    const auto margin = juce::jmin(static_cast<int>(0.08 * panel.getHeight()),
-                                   static_cast<int>(0.08 * panel.getWidth()));
+    const auto margin =
+        juce::jmin(static_cast<int>(0.08 * panel.getHeight()), static_cast<int>(0.08 * panel.getWidth()));
     auto inner = panel.reduced(margin);
 
     const auto rowHeight = static_cast<int>(0.12 * inner.getHeight());

@@ -23,8 +23,7 @@ struct FakeWorld
 
     bool hostInFront = true;
     /** Displays side by side; a point or area outside all of them takes the first. Empty: no display. */
-    std::vector<Display> displays{
-        Display{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0}};
+    std::vector<Display> displays{Display{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0}};
     juce::int64 nowMs = 1767000000000; // a fixed moment late in 2025
     int focusQueries = 0;
 
@@ -112,7 +111,8 @@ public:
         retinaCalls.push_back(onRetina);
     }
 
-    void updateCheckFinished(ov::pluginCore::UpdateChecker& checker, bool available, juce::int64 date) override
+    void updateCheckFinished(ov::pluginCore::UpdateChecker& checker, bool available,
+                             juce::int64 date) override
     {
         ++finishedChecks;
         if (!options.hideUpdateNotice)
@@ -137,7 +137,8 @@ struct EditorFixture : ::testing::Test
     {
         // Nothing listens there: a check that the test did not plan fails at once, on this machine.
         processor.releaseNotesUrl = "http://127.0.0.1:1/";
-        processor.makeEditor = [this](FrameworkTestProcessor& p) { return new TestEditor(p, world.services(), options); };
+        processor.makeEditor = [this](FrameworkTestProcessor& p)
+        { return new TestEditor(p, world.services(), options); };
     }
 
     std::unique_ptr<TestEditor> openEditor() { return openEditorFor(processor); }
@@ -156,8 +157,14 @@ struct EditorFixture : ::testing::Test
         editor.reset();
     }
 
-    juce::String setting(const char* key) { return processor.getGlobalSettings().getProperty(key, "<none>").toString(); }
-    void setSetting(const char* key, const juce::String& value) { processor.getGlobalSettings().setProperty(key, value); }
+    juce::String setting(const char* key)
+    {
+        return processor.getGlobalSettings().getProperty(key, "<none>").toString();
+    }
+    void setSetting(const char* key, const juce::String& value)
+    {
+        processor.getGlobalSettings().setProperty(key, value);
+    }
 
     ScopedDataRoot root;
     FakeWorld world;

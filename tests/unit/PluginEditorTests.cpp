@@ -91,17 +91,16 @@ TEST_P(EditorFitTest, AFreshMachineOpensAt1050By900FittedToTheDisplay)
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, EditorFitTest,
-    ::testing::Values(
-        FitCase{"LargeDisplayFreeRatio", 1920, 1040, 0.0, {1050, 900}},
-        // Too wide and too tall: 10 pixels short of the width and 100 of the height.
-        FitCase{"SmallDisplayFreeRatio", 1024, 728, 0.0, {1014, 628}},
-        FitCase{"TooTallOnlyFreeRatio", 1280, 800, 0.0, {1050, 700}},
-        // A fixed ratio takes the height from the width (1050 / 1.818 = 577.56).
-        FitCase{"LargeDisplayFixedRatio", 1920, 1040, 1.818, {1050, 578}},
-        // 1014 / 1.818 = 557.76.
-        FitCase{"TooWideFixedRatio", 1024, 728, 1.818, {1014, 558}},
-        // Too tall only: 700 - 100 = 600 high, 600 * 1.5 = 900 wide.
-        FitCase{"TooTallFixedRatio", 1920, 700, 1.5, {900, 600}}),
+    ::testing::Values(FitCase{"LargeDisplayFreeRatio", 1920, 1040, 0.0, {1050, 900}},
+                      // Too wide and too tall: 10 pixels short of the width and 100 of the height.
+                      FitCase{"SmallDisplayFreeRatio", 1024, 728, 0.0, {1014, 628}},
+                      FitCase{"TooTallOnlyFreeRatio", 1280, 800, 0.0, {1050, 700}},
+                      // A fixed ratio takes the height from the width (1050 / 1.818 = 577.56).
+                      FitCase{"LargeDisplayFixedRatio", 1920, 1040, 1.818, {1050, 578}},
+                      // 1014 / 1.818 = 557.76.
+                      FitCase{"TooWideFixedRatio", 1024, 728, 1.818, {1014, 558}},
+                      // Too tall only: 700 - 100 = 600 high, 600 * 1.5 = 900 wide.
+                      FitCase{"TooTallFixedRatio", 1920, 700, 1.5, {900, 600}}),
     [](const ::testing::TestParamInfo<FitCase>& p) { return std::string(p.param.name); });
 
 TEST_F(EditorFixture, TheProductsLimitsApplyWhenTheEditorOpens)
@@ -197,7 +196,8 @@ TEST_F(EditorFixture, ATinyOrMissingDisplayNeverGivesANegativeSize)
     EXPECT_GT(editor->getHeight(), 0);
     EXPECT_GT(setting("defaultWidth").getIntValue(), 0);
     EXPECT_GT(setting("defaultHeight").getIntValue(), 0);
-    EXPECT_GE(editor->getSizeConstrainer().getMaximumHeight(), editor->getSizeConstrainer().getMinimumHeight());
+    EXPECT_GE(editor->getSizeConstrainer().getMaximumHeight(),
+              editor->getSizeConstrainer().getMinimumHeight());
     closeEditor(editor);
 
     // No display at all: nothing to fit, the size is kept and stored as it is.
@@ -267,7 +267,8 @@ TEST_F(EditorFixture, ClosingTheLastEditorResetsJucesDefaultLookAndFeel)
     auto second = openEditor();
     auto* shared = &juce::LookAndFeel::getDefaultLookAndFeel();
     closeEditor(first);
-    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), shared) << "one look-and-feel while any editor is open";
+    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), shared)
+        << "one look-and-feel while any editor is open";
     closeEditor(second);
     EXPECT_FALSE(isFrameworkDefaultLookAndFeel());
 }
@@ -276,9 +277,11 @@ TEST_F(EditorFixture, ClosingTheLastEditorResetsJucesDefaultLookAndFeel)
 /** A loopback update service: it counts requests and answers the version query and the change log. */
 struct UpdateCheckFixture : EditorFixture
 {
-    void serve(const juce::String& version, juce::int64 releaseDate, const juce::String& changeLog = "1.3.0\n- Faster")
+    void serve(const juce::String& version, juce::int64 releaseDate,
+               const juce::String& changeLog = "1.3.0\n- Faster")
     {
-        versionAnswer = ("winVersion:" + version + ";winReleaseDate:" + juce::String(releaseDate)).toStdString();
+        versionAnswer =
+            ("winVersion:" + version + ";winReleaseDate:" + juce::String(releaseDate)).toStdString();
         changeLogAnswer = changeLog.toStdString();
         server = std::make_unique<LocalHttpServer>(
             [this](const LocalHttpServer::Request& request)
@@ -396,7 +399,8 @@ TEST_P(ChangeLogRuleTest, FetchesTheChangeLogOfAFreshReleaseOrAfterAWeek)
 {
     const auto& c = GetParam();
     serve(c.newer ? "9.9.9" : KELO_VERSION_TEXT, world.nowMs - c.releasedAgo, "9.9.9\n- Clearer colours");
-    const auto lastFetched = c.lastFetchedAgo ? juce::String(world.nowMs - *c.lastFetchedAgo) : juce::String();
+    const auto lastFetched =
+        c.lastFetchedAgo ? juce::String(world.nowMs - *c.lastFetchedAgo) : juce::String();
     setSetting("lastChangeLogTime", lastFetched);
 
     auto editor = openEditor();
@@ -422,7 +426,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rule, ChangeLogRuleTest,
     ::testing::Values(ChangeLogRuleCase{"ReleasedWithinADay", true, 23 * hourMs, hourMs, true},
                       ChangeLogRuleCase{"OlderReleaseFetchedSixDaysAgo", true, 25 * hourMs, 6 * dayMs, false},
-                      ChangeLogRuleCase{"OlderReleaseFetchedEightDaysAgo", true, 25 * hourMs, 8 * dayMs, true},
+                      ChangeLogRuleCase{"OlderReleaseFetchedEightDaysAgo", true, 25 * hourMs, 8 * dayMs,
+                                        true},
                       ChangeLogRuleCase{"OlderReleaseNeverFetched", true, 25 * hourMs, std::nullopt, true},
                       ChangeLogRuleCase{"NoNewerVersion", false, hourMs, std::nullopt, false}),
     [](const ::testing::TestParamInfo<ChangeLogRuleCase>& p) { return std::string(p.param.name); });

@@ -67,7 +67,8 @@ TEST_F(OverlayFixture, LaysItsPanelOutInProportionToTheEditor)
     EXPECT_GT(download.getWidth(), textWidth(overlay.getDownloadButton()));
 
     // The log fills what is left between title and buttons, a gap short at each end.
-    EXPECT_EQ(overlay.getChangeLogView().getBounds(), juce::Rectangle<int>(178, 103 + 35 + 11, 644, 294 - 35 - 11 - 35 - 11));
+    EXPECT_EQ(overlay.getChangeLogView().getBounds(),
+              juce::Rectangle<int>(178, 103 + 35 + 11, 644, 294 - 35 - 11 - 35 - 11));
     EXPECT_FLOAT_EQ(overlay.getChangeLogView().getTextEditor().getFont().getHeight(), 17.5f);
 }
 
@@ -105,7 +106,8 @@ TEST_F(OverlayFixture, TheTextViewTakesItsColoursFromThePanel)
     // A new panel colour recolours the text view at once.
     lookAndFeel.setColour(UpdateChangeLogComponent::backgroundColourId, juce::Colour(0xffe0e0e0));
     overlay.sendLookAndFeelChange();
-    EXPECT_EQ(view.findColour(DisplayTextComponent::backgroundColourId), juce::Colour(0xffe0e0e0).darker(0.1f));
+    EXPECT_EQ(view.findColour(DisplayTextComponent::backgroundColourId),
+              juce::Colour(0xffe0e0e0).darker(0.1f));
     EXPECT_LT(view.getTextEditor().findColour(juce::TextEditor::textColourId).getBrightness(), 0.5f)
         << "dark text on a light panel";
 }
@@ -153,10 +155,14 @@ TEST(WebPageOpener, HandsOnlyWebAddressesToTheBrowser)
             return true;
         });
     const std::pair<const char*, bool> cases[] = {
-        {"https://www.example.com/product", true}, {"http://www.example.com/notes?v=1", true},
-        {"HTTPS://www.example.com/", true},        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},            {"", false},
-        {"ftp://www.example.com/x", false},        {"https://", false},
+        {"https://www.example.com/product", true},
+        {"http://www.example.com/notes?v=1", true},
+        {"HTTPS://www.example.com/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"", false},
+        {"ftp://www.example.com/x", false},
+        {"https://", false},
     };
     for (const auto& [address, expected] : cases)
         EXPECT_EQ(WebPageOpener::open(juce::URL(address)), expected) << address;
@@ -166,18 +172,19 @@ TEST(WebPageOpener, HandsOnlyWebAddressesToTheBrowser)
 //==============================================================================
 namespace
 {
-const char* const sampleChangeLog = "Version 1.3.0\n"
-                                    "- Faster drawing of the scrolling view\n"
-                                    "- The piano keyboard follows the host's middle C\n"
-                                    "- Fixed: the frequency readout could stay on screen after the mouse left\n"
-                                    "\n"
-                                    "Version 1.2.2\n"
-                                    "- New colour maps\n"
-                                    "- Presets remember the frequency range\n"
-                                    "- Smaller memory use with large FFT sizes\n"
-                                    "\n"
-                                    "Version 1.2.1\n"
-                                    "- First release for Linux";
+const char* const sampleChangeLog =
+    "Version 1.3.0\n"
+    "- Faster drawing of the scrolling view\n"
+    "- The piano keyboard follows the host's middle C\n"
+    "- Fixed: the frequency readout could stay on screen after the mouse left\n"
+    "\n"
+    "Version 1.2.2\n"
+    "- New colour maps\n"
+    "- Presets remember the frequency range\n"
+    "- Smaller memory use with large FFT sizes\n"
+    "\n"
+    "Version 1.2.1\n"
+    "- First release for Linux";
 } // namespace
 
 using UpdateNoticePictures = kelotest::EditorFixture;
