@@ -20,6 +20,8 @@ using kelotest::LocalHttpServer;
 using kelotest::TestEditor;
 using ov::pluginCore::PluginEditor;
 
+using PluginEditorBase = EditorFixture;
+
 namespace
 {
 constexpr juce::int64 hourMs = 3600000;
@@ -103,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"TooTallFixedRatio", 1920, 700, 1.5, {900, 600}}),
     [](const ::testing::TestParamInfo<FitCase>& p) { return std::string(p.param.name); });
 
-TEST_F(EditorFixture, TheProductsLimitsApplyWhenTheEditorOpens)
+TEST_F(PluginEditorBase, TheProductsLimitsApplyWhenTheEditorOpens)
 {
     options.limits = {400, 300, 800, 600};
     auto editor = openEditor();
@@ -128,7 +130,7 @@ TEST_F(EditorFixture, TheProductsLimitsApplyWhenTheEditorOpens)
     closeEditor(editor);
 }
 
-TEST_F(EditorFixture, TheStoredSizeIsReusedByTheNextEditor)
+TEST_F(PluginEditorBase, TheStoredSizeIsReusedByTheNextEditor)
 {
     auto editor = openEditor();
     editor->setSize(640, 480);
@@ -152,7 +154,7 @@ TEST_F(EditorFixture, TheStoredSizeIsReusedByTheNextEditor)
     EXPECT_EQ(setting("defaultWidth"), "700");
 }
 
-TEST_F(EditorFixture, SettingsAreWrittenOnlyOnceTheEditorIsInitialised)
+TEST_F(PluginEditorBase, SettingsAreWrittenOnlyOnceTheEditorIsInitialised)
 {
     // Made as createEditor makes it, but stopped before initialiseEditor.
     auto editor = std::make_unique<TestEditor>(processor, world.services(), options);
@@ -171,7 +173,7 @@ TEST_F(EditorFixture, SettingsAreWrittenOnlyOnceTheEditorIsInitialised)
     processor.editorBeingDeleted(editor.get());
 }
 
-TEST_F(EditorFixture, StoredSizesThatAreNotPositiveFallBackTo1050By900)
+TEST_F(PluginEditorBase, StoredSizesThatAreNotPositiveFallBackTo1050By900)
 {
     for (const char* text : {"0", "-40", "wide", ""})
     {
@@ -184,7 +186,7 @@ TEST_F(EditorFixture, StoredSizesThatAreNotPositiveFallBackTo1050By900)
     }
 }
 
-TEST_F(EditorFixture, ATinyOrMissingDisplayNeverGivesANegativeSize)
+TEST_F(PluginEditorBase, ATinyOrMissingDisplayNeverGivesANegativeSize)
 {
     // Smaller than the margins: the product's minimum wins.
     world.displays = {FakeWorld::display({0, 0, 8, 50}, 8, 50)};
@@ -214,7 +216,7 @@ TEST_F(EditorFixture, ATinyOrMissingDisplayNeverGivesANegativeSize)
     closeEditor(editor);
 }
 
-TEST_F(EditorFixture, TheDerivedEditorLearnsTheRetinaStateWhenInitialised)
+TEST_F(PluginEditorBase, TheDerivedEditorLearnsTheRetinaStateWhenInitialised)
 {
     auto editor = openEditor();
     // Not on screen yet: not on a retina display, and told so once.
@@ -223,7 +225,7 @@ TEST_F(EditorFixture, TheDerivedEditorLearnsTheRetinaStateWhenInitialised)
 }
 
 //==============================================================================
-TEST_F(EditorFixture, ControlsAnswerTheHostWithTheirParameterIndex)
+TEST_F(PluginEditorBase, ControlsAnswerTheHostWithTheirParameterIndex)
 {
     auto editor = openEditor();
     // The test processor's layout order: gain, freeze, mode, internal.
@@ -259,7 +261,7 @@ TEST_F(EditorFixture, ControlsAnswerTheHostWithTheirParameterIndex)
     closeEditor(editor);
 }
 
-TEST_F(EditorFixture, ClosingTheLastEditorResetsJucesDefaultLookAndFeel)
+TEST_F(PluginEditorBase, ClosingTheLastEditorResetsJucesDefaultLookAndFeel)
 {
     ASSERT_FALSE(isFrameworkDefaultLookAndFeel());
     auto first = openEditor();
@@ -275,7 +277,7 @@ TEST_F(EditorFixture, ClosingTheLastEditorResetsJucesDefaultLookAndFeel)
 
 //==============================================================================
 /** A loopback update service: it counts requests and answers the version query and the change log. */
-struct UpdateCheckFixture : EditorFixture
+struct EditorUpdateCheck : EditorFixture
 {
     void serve(const juce::String& version, juce::int64 releaseDate,
                const juce::String& changeLog = "1.3.0\n- Faster")
@@ -325,7 +327,7 @@ struct UpdateCheckFixture : EditorFixture
     std::unique_ptr<LocalHttpServer> server;
 };
 
-TEST_F(UpdateCheckFixture, NoRequestWithin24HoursOneAfter)
+TEST_F(EditorUpdateCheck, NoRequestWithin24HoursOneAfter)
 {
     serve(KELO_VERSION_TEXT, 0);
 
@@ -353,7 +355,7 @@ TEST_F(UpdateCheckFixture, NoRequestWithin24HoursOneAfter)
     closeEditor(editor);
 }
 
-TEST_F(UpdateCheckFixture, OnlyTheText1TurnsTheAutomaticCheckOn)
+TEST_F(EditorUpdateCheck, OnlyTheText1TurnsTheAutomaticCheckOn)
 {
     serve("9.9.9", world.nowMs);
     for (const char* text : {"0", "true", "", "yes"})
@@ -367,7 +369,7 @@ TEST_F(UpdateCheckFixture, OnlyTheText1TurnsTheAutomaticCheckOn)
     EXPECT_EQ(server->getNumRequests(), 0);
 }
 
-TEST_F(UpdateCheckFixture, AStoredTimeInTheFutureDoesNotHoldOffTheCheck)
+TEST_F(EditorUpdateCheck, AStoredTimeInTheFutureDoesNotHoldOffTheCheck)
 {
     serve(KELO_VERSION_TEXT, 0);
     setSetting("lastVersionCheck", juce::String(world.nowMs + 30 * dayMs)); // a clock that was set back
@@ -391,7 +393,7 @@ void PrintTo(const ChangeLogRuleCase& c, std::ostream* os)
     *os << c.name;
 }
 
-struct ChangeLogRuleTest : UpdateCheckFixture, ::testing::WithParamInterface<ChangeLogRuleCase>
+struct ChangeLogRuleTest : EditorUpdateCheck, ::testing::WithParamInterface<ChangeLogRuleCase>
 {
 };
 
@@ -432,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeLogRuleCase{"NoNewerVersion", false, hourMs, std::nullopt, false}),
     [](const ::testing::TestParamInfo<ChangeLogRuleCase>& p) { return std::string(p.param.name); });
 
-TEST_F(UpdateCheckFixture, AnEmptyOrMissingChangeLogShowsNothing)
+TEST_F(EditorUpdateCheck, AnEmptyOrMissingChangeLogShowsNothing)
 {
     serve("9.9.9", world.nowMs, "<h1>Sorry, The page you're looking for is not available</h1>");
     auto editor = openEditor();
@@ -443,7 +445,7 @@ TEST_F(UpdateCheckFixture, AnEmptyOrMissingChangeLogShowsNothing)
     closeEditor(editor);
 }
 
-TEST_F(UpdateCheckFixture, AViewThatKeepsTheNoticeToItselfStillRecordsTheCheck)
+TEST_F(EditorUpdateCheck, AViewThatKeepsTheNoticeToItselfStillRecordsTheCheck)
 {
     serve("9.9.9", world.nowMs);
     options.hideUpdateNotice = true;
@@ -461,7 +463,7 @@ TEST_F(UpdateCheckFixture, AViewThatKeepsTheNoticeToItselfStillRecordsTheCheck)
     closeEditor(editor);
 }
 
-TEST_F(UpdateCheckFixture, TheOverlayTakesAllInputUntilClosed)
+TEST_F(EditorUpdateCheck, TheOverlayTakesAllInputUntilClosed)
 {
     serve("9.9.9", world.nowMs);
     auto editor = openEditor();
@@ -496,7 +498,7 @@ TEST_F(UpdateCheckFixture, TheOverlayTakesAllInputUntilClosed)
     closeEditor(editor);
 }
 
-TEST_F(UpdateCheckFixture, ClosingTheEditorDuringACheckOrADownloadReturnsPromptly)
+TEST_F(EditorUpdateCheck, ClosingTheEditorDuringACheckOrADownloadReturnsPromptly)
 {
     for (const bool duringChangeLog : {false, true})
     {

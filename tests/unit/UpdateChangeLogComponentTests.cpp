@@ -15,10 +15,10 @@ using ov::pluginCore::WebPageOpener;
 
 namespace
 {
-struct OverlayFixture : ::testing::Test
+struct ChangeLogOverlay : ::testing::Test
 {
-    OverlayFixture() { overlay.setLookAndFeel(&lookAndFeel); }
-    ~OverlayFixture() override { overlay.setLookAndFeel(nullptr); }
+    ChangeLogOverlay() { overlay.setLookAndFeel(&lookAndFeel); }
+    ~ChangeLogOverlay() override { overlay.setLookAndFeel(nullptr); }
 
     ov::pluginCore::LookAndFeel lookAndFeel;
     UpdateChangeLogComponent overlay;
@@ -47,7 +47,7 @@ bool fitsInside(const juce::Rectangle<int>& inner, const juce::Rectangle<int>& o
 }
 } // namespace
 
-TEST_F(OverlayFixture, LaysItsPanelOutInProportionToTheEditor)
+TEST_F(ChangeLogOverlay, LaysItsPanelOutInProportionToTheEditor)
 {
     overlay.setSize(1000, 500);
     // Panel 15 % in from each side, 70 % of the size; margin min(8 % of 350, 8 % of 700) = 28;
@@ -72,7 +72,7 @@ TEST_F(OverlayFixture, LaysItsPanelOutInProportionToTheEditor)
     EXPECT_FLOAT_EQ(overlay.getChangeLogView().getTextEditor().getFont().getHeight(), 17.5f);
 }
 
-TEST_F(OverlayFixture, AVerySmallEditorGivesEmptyRowsWithoutFailing)
+TEST_F(ChangeLogOverlay, AVerySmallEditorGivesEmptyRowsWithoutFailing)
 {
     for (const auto& size : {juce::Point<int>(0, 0), juce::Point<int>(3, 2), juce::Point<int>(40, 12)})
     {
@@ -92,7 +92,7 @@ TEST_F(OverlayFixture, AVerySmallEditorGivesEmptyRowsWithoutFailing)
     }
 }
 
-TEST_F(OverlayFixture, TheTextViewTakesItsColoursFromThePanel)
+TEST_F(ChangeLogOverlay, TheTextViewTakesItsColoursFromThePanel)
 {
     auto& view = overlay.getChangeLogView();
     // 0xff111111 darker by 0.1: each channel 17 / 1.1, truncated.
@@ -112,7 +112,7 @@ TEST_F(OverlayFixture, TheTextViewTakesItsColoursFromThePanel)
         << "dark text on a light panel";
 }
 
-TEST_F(OverlayFixture, ButtonsOpenOnlyTheDownloadPageAndCallBack)
+TEST_F(ChangeLogOverlay, ButtonsOpenOnlyTheDownloadPageAndCallBack)
 {
     std::vector<juce::String> opened;
     WebPageOpener::ScopedOverride browser(
