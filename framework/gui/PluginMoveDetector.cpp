@@ -79,7 +79,6 @@ void PluginMoveDetector::timerCallback()
     lastScreenPosition = position;
     listeners.call([this](Listener& l) { l.pluginMoved(*this); });
 
-    // A listener may have closed the window.
     auto* watched = editor.get();
     if (watched == nullptr)
         return;
