@@ -8,6 +8,7 @@
 #include "RealtimeTestSupport.h"
 #include "engine/AudioPluginAudioProcessor.h"
 #include "engine/state/ParameterLayout.h"
+#include "support/NullProcessor.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -26,33 +27,16 @@ constexpr int numChanges = 1000;
 constexpr int blockSize = 256;
 
 /** The parameter tree of the product with no listener of the product's own. */
-class BareProcessor : public juce::AudioProcessor
+class BareProcessor : public kelotest::NullProcessor
 {
 public:
     BareProcessor()
-        : juce::AudioProcessor(BusesProperties()
-                                   .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                                   .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+        : NullProcessor(BusesProperties()
+                            .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                            .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
           state(*this, nullptr, "PARAMS", ov::kelo::createParameterLayout())
     {
     }
-
-    const juce::String getName() const override { return "Bare"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };

@@ -2,6 +2,7 @@
 #include "framework/gui/TooltipDisplayComponent.h"
 
 #include "X11AtomGuard.h"
+#include "support/NullProcessor.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -65,25 +66,7 @@ TEST(TooltipRichText, TheLayoutUsesTheBoldFontAndColourOnlyBetweenMarkers)
 
 namespace
 {
-struct BareProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "bare"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-};
+using BareProcessor = kelotest::NullProcessor;
 
 /** An editor with a button that has a tooltip, a plain child inside that button, a label without
     tooltip, and the strip along the bottom. */
