@@ -1,7 +1,6 @@
 // The colour-map chooser, its list entries and previews, the button bar and the cycling arrows.
 
 #include "ControlsTestSupport.h"
-#include "EditorTestSupport.h"
 #include "engine/AudioPluginAudioProcessor.h"
 #include "engine/colour/ColourMaps.h"
 #include "interface/ButtonBarComponent.h"
@@ -32,6 +31,17 @@ std::unique_ptr<AudioPluginAudioProcessor> makeProcessor()
     processor->initialise();
     return processor;
 }
+
+/** A bare editor, so that components find the editor above them as they do in the plug-in. */
+class BareEditor : public juce::AudioProcessorEditor
+{
+public:
+    BareEditor(juce::AudioProcessor& owner, int width, int height) : AudioProcessorEditor(owner)
+    {
+        setSize(width, height);
+    }
+    void paint(juce::Graphics&) override {}
+};
 
 juce::RangedAudioParameter& parameter(juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {
@@ -192,10 +202,10 @@ TEST_F(ColourChooserTest, MenuItemIdealSizeFollowsTheEditorWidth)
     for (const auto& c : {Case{1818, 350, 50}, Case{909, 175, 25}, Case{1000, 189, 27}, Case{0, 350, 50}})
     {
         ColourMapMenuItem item(3);
-        std::unique_ptr<kelotest::TestEditor> editor;
+        std::unique_ptr<BareEditor> editor;
         if (c.editorWidth > 0)
         {
-            editor = std::make_unique<kelotest::TestEditor>(*processor, c.editorWidth, 1000);
+            editor = std::make_unique<BareEditor>(*processor, c.editorWidth, 1000);
             editor->addAndMakeVisible(item);
         }
         int w = 0, h = 0;
@@ -416,7 +426,7 @@ TEST_F(ColourChooserTest, PictureOfTheOpenListInThreeColumns)
 {
     auto processor = makeProcessor();
     PluginLookAndFeel look;
-    kelotest::TestEditor editor(*processor, 1818, 1000);
+    BareEditor editor(*processor, 1818, 1000);
     editor.setLookAndFeel(&look);
     ColourComboBoxControl control(*processor, "colourMap");
     control.comboBox.getProperties().set("numCol", 3);
