@@ -394,6 +394,8 @@ void SettingsComponent::addFolderToMenu(juce::PopupMenu& menu, const juce::File&
 void SettingsComponent::showPresetsMenu()
 {
     createPresetsMenu();
+    // Drawn like the panel, whichever look-and-feel is JUCE's default at the moment.
+    presetsMenu.setLookAndFeel(&getLookAndFeel());
 
     auto options = juce::PopupMenu::Options()
                        .withTargetComponent(&presetsButton)
