@@ -1,6 +1,8 @@
 #pragma once
 
+#include "framework/gui/ComponentIgnoringRightButton.h"
 #include <functional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ov::kelo
@@ -28,8 +30,11 @@ public:
     std::function<void()> onNext;
 
 private:
-    juce::DrawableButton previousButton{{}, juce::DrawableButton::ImageFitted};
-    juce::DrawableButton nextButton{{}, juce::DrawableButton::ImageFitted};
+    // Right clicks and Ctrl+Alt presses are left to the host, as on every control.
+    pluginCore::ComponentIgnoringRightButton<juce::DrawableButton> previousButton{
+        juce::String(), juce::DrawableButton::ImageFitted};
+    pluginCore::ComponentIgnoringRightButton<juce::DrawableButton> nextButton{
+        juce::String(), juce::DrawableButton::ImageFitted};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CyclingArrowsComponent)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/PluginGlobalSettings.h"
+#include "framework/gui/ComponentIgnoringRightButton.h"
 #include "framework/gui/PluginComboBoxControl.h"
 #include "framework/gui/PluginMoveDetector.h"
 #include "framework/gui/PluginSliderControl.h"
@@ -118,7 +119,8 @@ private:
     int currentColourMapIndex = 0;
     std::unique_ptr<juce::ParameterAttachment> colourMapAttachment;
     juce::AudioParameterChoice* colourMapParameter = nullptr;
-    juce::DrawableButton presetsButton{{}, juce::DrawableButton::ImageFitted};
+    pluginCore::ComponentIgnoringRightButton<juce::DrawableButton> presetsButton{
+        juce::String(), juce::DrawableButton::ImageFitted};
     pluginCore::PresetsManager& presetsManager;
     juce::PopupMenu presetsMenu;
     juce::Array<juce::File> presetMenuFiles;

@@ -375,6 +375,11 @@ TEST(CyclingArrows, HalvesAndCallbacks)
     kelotest::clickComponent(arrows.getPreviousButton(), {10.0f, 10.0f});
     kelotest::clickComponent(arrows.getNextButton(), {10.0f, 10.0f});
     EXPECT_EQ(calls, "npn");
+
+    // Right clicks and Ctrl+Alt presses do nothing.
+    kelotest::clickComponent(arrows.getNextButton(), {10.0f, 10.0f}, kelotest::rightButton);
+    kelotest::clickComponent(arrows.getPreviousButton(), {10.0f, 10.0f}, kelotest::ctrlAltLeft);
+    EXPECT_EQ(calls, "npn");
 }
 
 TEST(CyclingArrows, ArrowsPointOutwards)

@@ -1,5 +1,6 @@
 // The settings panel's presets menu, built from a real folder tree in a temporary data root.
 
+#include "PresetsTestSupport.h"
 #include "SettingsPanelTestSupport.h"
 #include "framework/PresetsManager.h"
 #include "framework/gui/WebPageOpener.h"
@@ -354,6 +355,31 @@ TEST_F(PresetsMenuTest, SaveAndDefaultActOnTheRightFiles)
     const auto stored = processor->getGlobalSettings().getProperty("defaultPreset", {}).toString();
     EXPECT_TRUE(stored.contains("other.ovpreset")) << stored;
     EXPECT_FALSE(stored.contains("mine.ovpreset")) << stored;
+}
+
+TEST_F(PresetsMenuTest, SaveAsWritesTheChosenFileAndLoadsIt)
+{
+    auto chooser = std::make_unique<presetstest::FakeChooser>();
+    auto* dialog = chooser.get();
+    presets().setFileChooser(std::move(chooser));
+    auto& panel = openPanel();
+    setValue(*processor, "floor", -66.0f);
+    kelotest::pumpPendingMessages();
+    settleUndoHistory();
+
+    panel.handlePresetsMenuResult(2, {});
+    ASSERT_EQ(dialog->launches.size(), 1u);
+    const auto chosen = userFolder().getChildFile("Saved");
+    dialog->finish(chosen);
+
+    const auto written = chosen.withFileExtension(".ovpreset");
+    ASSERT_TRUE(written.existsAsFile());
+    EXPECT_EQ(presets().getCurrentPresetFile(), written);
+    // Loaded back as one undoable step.
+    EXPECT_TRUE(processor->getUndoManager().canUndo());
+    auto reader = makeProcessor();
+    ASSERT_TRUE(reader->getPresetsManager().loadPresetFile(written, nullptr));
+    EXPECT_FLOAT_EQ(valueOf(*reader, "floor"), -66.0f);
 }
 
 TEST_F(PresetsMenuTest, ResultAfterThePanelIsGoneDoesNothing)
