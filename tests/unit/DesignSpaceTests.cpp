@@ -30,7 +30,7 @@ TEST_F(DesignSpace, ScalesByTheEditorsWidthHeightAndDiagonal)
          {EditorSize{1818, 1000}, EditorSize{909, 500}, EditorSize{1200, 900}, EditorSize{0, 0}})
     {
         SCOPED_TRACE(juce::String(size.width) + " x " + juce::String(size.height));
-        kelotest::BareEditor editor(processor, size.width, size.height);
+        kelotest::TestEditor editor(processor, size.width, size.height);
         juce::Component panel, child;
         editor.addAndMakeVisible(panel);
         panel.addAndMakeVisible(child);
@@ -49,7 +49,7 @@ TEST_F(DesignSpace, ScalesByTheEditorsWidthHeightAndDiagonal)
 
 TEST_F(DesignSpace, HalfTheDesignSizeHalvesEveryMeasure)
 {
-    kelotest::BareEditor editor(processor, 909, 500);
+    kelotest::TestEditor editor(processor, 909, 500);
     juce::Component child;
     editor.addAndMakeVisible(child);
 
@@ -64,7 +64,7 @@ TEST_F(DesignSpace, WithoutAnEditorEveryValueStaysUnscaled)
     parent.addAndMakeVisible(child);
 
     // The editor itself is not its own editor either: only parents count.
-    kelotest::BareEditor editor(processor, 909, 500);
+    kelotest::TestEditor editor(processor, 909, 500);
 
     for (auto* component : {static_cast<juce::Component*>(&child), static_cast<juce::Component*>(&parent),
                             static_cast<juce::Component*>(&editor)})
@@ -79,7 +79,7 @@ TEST_F(DesignSpace, WithoutAnEditorEveryValueStaysUnscaled)
 
 TEST_F(DesignSpace, DesignBoundsFollowTheReferenceIntoTheParentsCoordinates)
 {
-    kelotest::BareEditor editor(processor, 909, 500);
+    kelotest::TestEditor editor(processor, 909, 500);
     juce::Component panel, child;
     editor.addAndMakeVisible(panel);
     panel.setBounds(100, 50, 600, 400);
@@ -96,7 +96,7 @@ TEST_F(DesignSpace, DesignBoundsFollowTheReferenceIntoTheParentsCoordinates)
 
 TEST_F(DesignSpace, DesignBoundsOfAChildWithoutParentAreEmpty)
 {
-    kelotest::BareEditor editor(processor, 909, 500);
+    kelotest::TestEditor editor(processor, 909, 500);
     juce::Component child;
     child.setBounds(5, 6, 70, 80);
 

@@ -16,6 +16,18 @@
 namespace kelotest
 {
 
+/** A bare editor, so that components can find the editor above them as they do in the plug-in. */
+class TestEditor : public juce::AudioProcessorEditor
+{
+public:
+    TestEditor(juce::AudioProcessor& owner, int width, int height) : AudioProcessorEditor(owner)
+    {
+        setSize(width, height);
+    }
+
+    void paint(juce::Graphics&) override {}
+};
+
 /** The world an editor sees, set by the test: whether the host is in front, the displays, the time. */
 struct FakeWorld
 {
@@ -59,7 +71,7 @@ struct FakeWorld
 
 /** A product editor on the base: a slider control over "gain", a toggle control over "freeze", a bare
     component naming "mode", and a plain button. */
-class TestEditor : public ov::pluginCore::PluginEditor
+class PluginTestEditor : public ov::pluginCore::PluginEditor
 {
 public:
     struct Options
@@ -70,7 +82,7 @@ public:
         bool hideUpdateNotice = false;
     };
 
-    TestEditor(FrameworkTestProcessor& p, ov::pluginCore::EditorServices editorServices, Options o)
+    PluginTestEditor(FrameworkTestProcessor& p, ov::pluginCore::EditorServices editorServices, Options o)
         : PluginEditor(p, std::move(editorServices)), options(o), sliderControl(p, "gain", "Gain"),
           toggleControl(p, "freeze", new juce::TextButton("Freeze"), "Freeze", "Unfreeze")
     {
@@ -129,18 +141,6 @@ public:
     int finishedChecks = 0;
 };
 
-/** A bare editor, so that components can find the editor above them as they do in the plug-in. */
-class BareEditor : public juce::AudioProcessorEditor
-{
-public:
-    BareEditor(juce::AudioProcessor& owner, int width, int height) : AudioProcessorEditor(owner)
-    {
-        setSize(width, height);
-    }
-
-    void paint(juce::Graphics&) override {}
-};
-
 /** Settings in a temporary folder, a fake world, and editors made through the processor's
     createEditor as a host makes them. */
 struct EditorFixture : ::testing::Test
@@ -150,19 +150,19 @@ struct EditorFixture : ::testing::Test
         // Nothing listens there: a check that the test did not plan fails at once, on this machine.
         processor.releaseNotesUrl = "http://127.0.0.1:1/";
         processor.makeEditor = [this](FrameworkTestProcessor& p)
-        { return new TestEditor(p, world.services(), options); };
+        { return new PluginTestEditor(p, world.services(), options); };
     }
 
-    std::unique_ptr<TestEditor> openEditor() { return openEditorFor(processor); }
+    std::unique_ptr<PluginTestEditor> openEditor() { return openEditorFor(processor); }
 
-    std::unique_ptr<TestEditor> openEditorFor(FrameworkTestProcessor& p)
+    std::unique_ptr<PluginTestEditor> openEditorFor(FrameworkTestProcessor& p)
     {
-        auto* editor = dynamic_cast<TestEditor*>(p.createEditor());
+        auto* editor = dynamic_cast<PluginTestEditor*>(p.createEditor());
         EXPECT_NE(editor, nullptr);
-        return std::unique_ptr<TestEditor>(editor);
+        return std::unique_ptr<PluginTestEditor>(editor);
     }
 
-    static void closeEditor(std::unique_ptr<TestEditor>& editor)
+    static void closeEditor(std::unique_ptr<PluginTestEditor>& editor)
     {
         if (editor != nullptr)
             editor->getAudioProcessor()->editorBeingDeleted(editor.get());
@@ -180,7 +180,7 @@ struct EditorFixture : ::testing::Test
 
     ScopedDataRoot root;
     FakeWorld world;
-    TestEditor::Options options;
+    PluginTestEditor::Options options;
     FrameworkTestProcessor processor;
 };
 

@@ -17,7 +17,7 @@ using kelotest::EditorFixture;
 using kelotest::FakeWorld;
 using kelotest::FrameworkTestProcessor;
 using kelotest::LocalHttpServer;
-using kelotest::TestEditor;
+using kelotest::PluginTestEditor;
 using ov::pluginCore::PluginEditor;
 
 using PluginEditorBase = EditorFixture;
@@ -157,7 +157,7 @@ TEST_F(PluginEditorBase, TheStoredSizeIsReusedByTheNextEditor)
 TEST_F(PluginEditorBase, SettingsAreWrittenOnlyOnceTheEditorIsInitialised)
 {
     // Made as createEditor makes it, but stopped before initialiseEditor.
-    auto editor = std::make_unique<TestEditor>(processor, world.services(), options);
+    auto editor = std::make_unique<PluginTestEditor>(processor, world.services(), options);
     editor->setSize(600, 400);
     EXPECT_EQ(processor.getEditorWidth(), 600);
     EXPECT_EQ(processor.getEditorHeight(), 400);
@@ -309,7 +309,7 @@ struct EditorUpdateCheck : EditorFixture
     }
 
     /** Until the editor's checker has nothing more to do. */
-    static bool waitUntilIdle(TestEditor& editor)
+    static bool waitUntilIdle(PluginTestEditor& editor)
     {
         return kelotest::pumpMessagesUntil(
             [&]

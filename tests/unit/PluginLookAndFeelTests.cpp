@@ -105,7 +105,7 @@ TEST_F(ProductLook, FontSizeFollowsTheSizeClassTheScaleAndTheEditorWidth)
 
     for (const auto editorWidth : {1818, 909, 1200})
     {
-        kelotest::BareEditor editor(processor, editorWidth, 1000);
+        kelotest::TestEditor editor(processor, editorWidth, 1000);
         for (const auto& c : cases)
         {
             SCOPED_TRACE(juce::String(editorWidth) + " px, cat " + c.category.toString() + ", fontScale " +
@@ -165,7 +165,7 @@ TEST_F(ProductLook, ButtonSliderOnTheSliderOrItsDirectParentOnly)
 
 TEST_F(ProductLook, ComboBoxPopupOptions)
 {
-    kelotest::BareEditor editor(processor, 1818, 1000);
+    kelotest::TestEditor editor(processor, 1818, 1000);
     juce::Component panel;
     juce::ComboBox box;
     editor.addAndMakeVisible(panel);
@@ -500,7 +500,7 @@ TEST_F(ComboBoxPopupOnScreen, OpensInsideTheEditorWithTheRequestedColumns)
 
     juce::LookAndFeel::setDefaultLookAndFeel(&look);
     {
-        kelotest::BareEditor editor(processor, 1818, 1000);
+        kelotest::TestEditor editor(processor, 1818, 1000);
         look.editorWidth = 1818;
         juce::ComboBox box;
         editor.addAndMakeVisible(box);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using kelotest::FakeWorld;
-using kelotest::TestEditor;
+using kelotest::PluginTestEditor;
 using ov::pluginCore::PluginMoveDetector;
 
 TEST(MoveDetectorRetina, AnEvenWholeOverallScaleIsARetinaDisplay)
@@ -104,7 +104,7 @@ struct MoveDetectorOnScreen : kelotest::EditorFixture
 
     const juce::Point<int> origin{120, 140};
     juce::Component window;
-    std::unique_ptr<TestEditor> editor;
+    std::unique_ptr<PluginTestEditor> editor;
     RecordingListener listener;
 };
 } // namespace
