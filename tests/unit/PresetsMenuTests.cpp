@@ -386,13 +386,17 @@ TEST_F(PresetsMenuTest, ResultAfterThePanelIsGoneDoesNothing)
 {
     installInitPreset();
     auto& panel = openPanel();
-    panel.setBounds(0, 0, 418, 1000);
+    auto* modal = juce::ModalComponentManager::getInstance();
+    const int modalBefore = modal->getNumModalComponents();
     panel.showPresetsMenu();
+    ASSERT_EQ(modal->getNumModalComponents(), modalBefore + 1);
+
+    // The editor closes while the menu is open; the menu then ends with result 0 and its callback
+    // must not reach the deleted panel (the address sanitizer build would catch it).
     editor.reset();
-    // The menu closes with result 0 once its panel is gone; nothing may reach the deleted panel.
     juce::PopupMenu::dismissAllActiveMenus();
-    kelotest::pumpMessagesFor(100);
-    SUCCEED();
+    EXPECT_TRUE(kelotest::pumpMessagesUntil([&] { return modal->getNumModalComponents() == modalBefore; }));
+    kelotest::pumpMessagesFor(50);
 }
 
 TEST_F(PresetsMenuTest, PictureOfTheOpenMenu)
