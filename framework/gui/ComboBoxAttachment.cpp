@@ -4,10 +4,10 @@ namespace ov::pluginCore
 {
 
 ComboBoxAttachment::ComboBoxAttachment(juce::RangedAudioParameter& parameter, juce::ComboBox& box,
-                                       juce::UndoManager* undoManager)
+                                       juce::UndoManager* undoManager, ChoiceMapping mapping)
     : choiceParameter(dynamic_cast<juce::AudioParameterChoice&>(parameter)), comboBox(box),
-      attachment(
-          parameter, [this](float value) { setValue(value); }, undoManager)
+      shownChoice(std::move(mapping)), attachment(
+                                           parameter, [this](float value) { setValue(value); }, undoManager)
 {
     attachment.sendInitialUpdate();
     comboBox.addListener(this);
@@ -27,7 +27,10 @@ void ComboBoxAttachment::setValue(float newValue)
         const int firstId = comboBox.getItemId(0);
         const int lastId = comboBox.getItemId(numItems - 1);
         // A value past the last item shows the last one; a choice without an item of its own shows none.
-        id = juce::jlimit(firstId, lastId, juce::roundToInt(newValue) + 1);
+        int choice = juce::roundToInt(newValue);
+        if (shownChoice)
+            choice = shownChoice(choice);
+        id = juce::jlimit(firstId, lastId, choice + 1);
         if (comboBox.indexOfItemId(id) < 0)
             id = 0;
     }

@@ -13,9 +13,12 @@ namespace ov::pluginCore
 class ComboBoxAttachment : private juce::ComboBox::Listener
 {
 public:
+    /** Turns a choice index into the index whose item the box shows, for choices that stand for another. */
+    using ChoiceMapping = std::function<int(int choiceIndex)>;
+
     /** The parameter must be a juce::AudioParameterChoice (anything else throws std::bad_cast). */
     ComboBoxAttachment(juce::RangedAudioParameter& parameter, juce::ComboBox& comboBox,
-                       juce::UndoManager* undoManager = nullptr);
+                       juce::UndoManager* undoManager = nullptr, ChoiceMapping shownChoice = {});
     ~ComboBoxAttachment() override;
 
 private:
@@ -24,6 +27,7 @@ private:
 
     juce::AudioParameterChoice& choiceParameter;
     juce::ComboBox& comboBox;
+    const ChoiceMapping shownChoice;
     MessageThreadParameterAttachment attachment;
     bool ignoreCallbacks = false;
 
