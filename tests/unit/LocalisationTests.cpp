@@ -106,7 +106,8 @@ std::vector<std::string> productKeys()
             "Set the highest frequency shown in the spectrogram",
             "Adjust the lower amplitude limit to reveal quieter details",
             "Adjust the upper amplitude limit for the brightest levels",
-            "Select a colour palette for the spectrogram"};
+            "Select a colour palette for the spectrogram",
+            "Design / DSP / GUI"};
 }
 
 juce::String tableText(const std::string& set, const TableInfo& info)
