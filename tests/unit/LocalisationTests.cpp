@@ -107,7 +107,8 @@ std::vector<std::string> productKeys()
             "Adjust the lower amplitude limit to reveal quieter details",
             "Adjust the upper amplitude limit for the brightest levels",
             "Select a colour palette for the spectrogram",
-            "Init"};
+            "Init",
+            "Design / DSP / GUI"};
 }
 
 juce::String tableText(const std::string& set, const TableInfo& info)
