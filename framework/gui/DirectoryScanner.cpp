@@ -23,7 +23,8 @@ void DirectoryScanner::open(const juce::File& folder)
     if (folder == rootList.getDirectory() || folderLists.count(folder) > 0)
         return;
 
-    auto list = std::make_unique<juce::DirectoryContentsList>(rootList.getFilter(), rootList.getTimeSliceThread());
+    auto list =
+        std::make_unique<juce::DirectoryContentsList>(rootList.getFilter(), rootList.getTimeSliceThread());
     list->setIgnoresHiddenFiles(rootList.ignoresHiddenFiles());
     list->addChangeListener(this);
     auto* raw = list.get();

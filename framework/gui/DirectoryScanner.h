@@ -21,7 +21,8 @@ public:
         /** The root list now shows another folder; every folder list was dropped. */
         virtual void rootChanged() = 0;
         /** The contents of the folder opened under this key changed (the root list's folder included). */
-        virtual void directoryChanged(const juce::File& folder, const juce::DirectoryContentsList& contents) = 0;
+        virtual void directoryChanged(const juce::File& folder,
+                                      const juce::DirectoryContentsList& contents) = 0;
     };
 
     DirectoryScanner(juce::DirectoryContentsList& rootList, Listener& listener);

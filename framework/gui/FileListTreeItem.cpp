@@ -91,8 +91,8 @@ void FileListTreeItem::paintItem(juce::Graphics& g, int width, int height)
     const auto timeText = modificationTime.toString(true, true);
 
     owner.getLookAndFeel().drawFileBrowserRow(g, width, height, file, file.getFileName(),
-                                              image.isValid() ? &image : nullptr, sizeText, timeText, directory,
-                                              isSelected(), getIndexInParent(), owner);
+                                              image.isValid() ? &image : nullptr, sizeText, timeText,
+                                              directory, isSelected(), getIndexInParent(), owner);
 }
 
 void FileListTreeItem::itemClicked(const juce::MouseEvent& e)

@@ -63,7 +63,8 @@ int FileTableComponent::getNumRows()
     return directoryContentsList.getNumFiles(); // under the list's own lock
 }
 
-void FileTableComponent::paintRowBackground(juce::Graphics& g, int row, int width, int height, bool isSelected)
+void FileTableComponent::paintRowBackground(juce::Graphics& g, int row, int width, int height,
+                                            bool isSelected)
 {
     if (auto* methods = dynamic_cast<LookAndFeelMethods*>(lookAndFeel.get()))
     {
@@ -102,7 +103,8 @@ juce::Component* FileTableComponent::refreshComponentForCell(int row, int column
     juce::DirectoryContentsList::FileInfo info;
     juce::String cellText;
     if (directoryContentsList.getFileInfo(row, info))
-        cellText = getCellText(directoryContentsList.getDirectory().getChildFile(info.filename), info, columnId);
+        cellText =
+            getCellText(directoryContentsList.getDirectory().getChildFile(info.filename), info, columnId);
     label->setText(cellText, juce::dontSendNotification);
     return label;
 }
@@ -185,7 +187,8 @@ void FileTableComponent::mouseDown(const juce::MouseEvent& e)
 void FileTableComponent::mouseDoubleClick(const juce::MouseEvent& e)
 {
     auto* label = dynamic_cast<TableLabel*>(e.eventComponent);
-    if (label == nullptr || label->findParentComponentOfClass<juce::ListBox>() == nullptr || e.mods.isPopupMenu())
+    if (label == nullptr || label->findParentComponentOfClass<juce::ListBox>() == nullptr ||
+        e.mods.isPopupMenu())
         return;
     chooseRow(label->row);
 }

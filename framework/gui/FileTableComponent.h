@@ -40,15 +40,16 @@ public:
     /** The header with the columns; made once, at the first layout, and kept with its column widths and
         sort order from then on. A juce::TableHeaderComponent becomes the table's header. */
     virtual std::unique_ptr<juce::Component> createHeaderComponent() = 0;
-    virtual juce::String getCellText(const juce::File& file, const juce::DirectoryContentsList::FileInfo& info,
-                                     int columnId) = 0;
+    virtual juce::String getCellText(const juce::File& file,
+                                     const juce::DirectoryContentsList::FileInfo& info, int columnId) = 0;
 
     std::function<void(const juce::File&)> onFileChosen;
     /** Not called by the table; for the product's own use. */
     std::function<void()> onContentsChanged;
 
     /** The outside world, replaced by tests: the system's file browser and the showing of the menu. */
-    std::function<void(const juce::File&)> revealInFileBrowser = [](const juce::File& f) { f.revealToUser(); };
+    std::function<void(const juce::File&)> revealInFileBrowser = [](const juce::File& f)
+    { f.revealToUser(); };
     std::function<void(juce::PopupMenu&, const juce::PopupMenu::Options&)> showMenu =
         [](juce::PopupMenu& m, const juce::PopupMenu::Options& options) { m.showMenuAsync(options); };
 

@@ -5,7 +5,8 @@
 namespace ov::pluginCore
 {
 
-FileTreeComponent::Controller::Controller(FileTreeComponent& o) : owner(o), scanner(o.directoryContentsList, *this)
+FileTreeComponent::Controller::Controller(FileTreeComponent& o)
+    : owner(o), scanner(o.directoryContentsList, *this)
 {
 }
 
@@ -28,7 +29,8 @@ void FileTreeComponent::Controller::directoryChanged(const juce::File& folder,
                                                      const juce::DirectoryContentsList& contents)
 {
     auto* item = findItem(folder);
-    if (item == nullptr && owner.getRootItem() == nullptr && folder == owner.directoryContentsList.getDirectory())
+    if (item == nullptr && owner.getRootItem() == nullptr &&
+        folder == owner.directoryContentsList.getDirectory())
     {
         rootChanged();
         return;
@@ -60,7 +62,8 @@ void FileTreeComponent::Controller::rebuildSubItems(FileListTreeItem& folderItem
     {
         // Keyed below the folder as shown, also when it is a shortcut listing its target.
         const auto file = folderItem.getFile().getChildFile(info.filename);
-        auto* child = new FileListTreeItem(owner, file, info.fileSize, info.modificationTime, info.isDirectory);
+        auto* child =
+            new FileListTreeItem(owner, file, info.fileSize, info.modificationTime, info.isDirectory);
         folderItem.addSubItem(child);
         if (selected.contains(file))
             child->setSelected(true, false, juce::dontSendNotification);

@@ -15,8 +15,8 @@ bool FolderTreeComponent::FolderFilter::isDirectorySuitable(const juce::File& fo
 
 FolderTreeComponent::FolderTreeComponent(const juce::File& rootFolder, juce::TimeSliceThread& thread,
                                          const juce::String& folderWildcard)
-    : folderFilter(folderWildcard), contentsList(&folderFilter, thread), pathText(rootFolder.getFullPathName()),
-      fileTree(contentsList)
+    : folderFilter(folderWildcard), contentsList(&folderFilter, thread),
+      pathText(rootFolder.getFullPathName()), fileTree(contentsList)
 {
     contentsList.setIgnoresHiddenFiles(true);
     contentsList.setDirectory(rootFolder, true, false);
