@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/PresetsManager.h"
+#include "framework/gui/ComponentIgnoringRightButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -137,8 +138,9 @@ private:
     PresetsButton presetsButton;
     juce::PopupMenu presetsMenu;
     juce::StringArray presetPaths;
-    juce::DrawableButton previousButton{"previous", juce::DrawableButton::ImageFitted};
-    juce::DrawableButton nextButton{"next", juce::DrawableButton::ImageFitted};
+    ComponentIgnoringRightButton<juce::DrawableButton> previousButton{"previous",
+                                                                      juce::DrawableButton::ImageFitted};
+    ComponentIgnoringRightButton<juce::DrawableButton> nextButton{"next", juce::DrawableButton::ImageFitted};
     bool browseOnly = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetsBar)

@@ -542,3 +542,39 @@ TEST(PresetsBarLook, ArrowsAreChevronsInColoursContrastingWithTheBackground)
     EXPECT_EQ(fillOf(bar.getNextButton().getNormalImage()), juce::Colour(0xff111111).contrasting(0.3f));
     bar.setLookAndFeel(nullptr);
 }
+
+TEST_F(PresetsBarTest, TheNameButtonSplitsLeftAndRightClicksAndTheArrowsIgnoreTheRightButton)
+{
+    PresetsBar bar(*processor);
+    bar.setSize(300, 30);
+    auto& button = dynamic_cast<PresetsBar::PresetsButton&>(bar.getPresetsButton());
+    int left = 0;
+    int right = 0;
+    button.onLeftClick = [&] { ++left; };
+    button.onRightClick = [&] { ++right; };
+
+    const auto event = [](juce::Component& c, juce::ModifierKeys mods)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const auto centre = c.getLocalBounds().getCentre().toFloat();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), centre, mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
+                                centre, now, 1, false);
+    };
+    const juce::ModifierKeys rightButton{juce::ModifierKeys::rightButtonModifier};
+
+    button.mouseDown(event(button, rightButton));
+    button.mouseUp(event(button, rightButton));
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(left, 0);
+    button.triggerClick();
+    EXPECT_TRUE(pumpUntil([&] { return left == 1; }));
+    EXPECT_EQ(right, 1);
+
+    manager().setCurrentPresetFile(user.getChildFile("mine.ovpreset"));
+    juce::Component& next = bar.getNextButton();
+    next.mouseDown(event(next, rightButton));
+    next.mouseUp(event(next, rightButton));
+    kelotest::pumpMessagesFor(50);
+    EXPECT_EQ(current(), user.getChildFile("mine.ovpreset"));
+}
