@@ -106,7 +106,9 @@ std::vector<std::string> productKeys()
             "Set the highest frequency shown in the spectrogram",
             "Adjust the lower amplitude limit to reveal quieter details",
             "Adjust the upper amplitude limit for the brightest levels",
-            "Select a colour palette for the spectrogram"};
+            "Select a colour palette for the spectrogram",
+            "Save as png",
+            "The picture could not be saved to this file:"};
 }
 
 juce::String tableText(const std::string& set, const TableInfo& info)
