@@ -2,6 +2,7 @@
 
 #include "BenchSupport.h"
 #include "engine/analysis/FFTProcessor.h"
+#include "engine/image/ViewTiming.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -23,11 +24,11 @@ void setPerIterationCounter(benchmark::State& state, const char* name, double to
     pushed outside the timed part: pushSamples is the audio thread's work, not the analysis thread's. */
 void analyseOneSecond(benchmark::State& state, bool enhanced)
 {
-    const auto timing = computeViewTiming(sampleRate, defaultSpeed, enhanced, largestFftSize, false);
+    const ov::kelo::ViewTiming timing(sampleRate, defaultSpeed, enhanced, largestFftSize, false);
     const int transformsPerFrame = enhanced ? 3 : 1;
 
     FFTProcessor fft(FFTProcessor::ThreadMode::manual);
-    configureAnalysis(fft, enhanced, timing.hop);
+    configureAnalysis(fft, enhanced, timing.getHop());
 
     const auto second = makeTestSignal(static_cast<int>(sampleRate), sampleRate);
     const int secondLength = static_cast<int>(second.size());
@@ -41,16 +42,16 @@ void analyseOneSecond(benchmark::State& state, bool enhanced)
     {
         state.PauseTiming();
         fft.pushSamples(second.data(), secondLength);
-        frames += static_cast<double>(fft.getNumSamplesWaiting() / timing.hop);
+        frames += static_cast<double>(fft.getNumSamplesWaiting() / timing.getHop());
         state.ResumeTiming();
 
         fft.runAnalysisPass();
     }
 
-    if (fft.getFftSize() != largestFftSize || fft.getNumSamplesWaiting() >= timing.hop)
+    if (fft.getFftSize() != largestFftSize || fft.getNumSamplesWaiting() >= timing.getHop())
         state.SkipWithError("the analysis did not run at 8192 points over every hop");
 
-    state.counters["hop"] = timing.hop;
+    state.counters["hop"] = timing.getHop();
     setPerIterationCounter(state, "frames", frames);
     setPerIterationCounter(state, "transforms", frames * transformsPerFrame);
 }

@@ -74,6 +74,7 @@ int main(int argc, char** argv)
         kelobench::registerImageBenchmarks();
         kelobench::registerAudioPathBenchmarks();
         kelobench::registerBreakdownBenchmarks();
+        kelobench::registerClosedEditorBenchmarks();
 
         kelobench::SummaryReporter reporter;
         if (benchmark::RunSpecifiedBenchmarks(&reporter) == 0)

@@ -70,7 +70,13 @@ struct Row
     std::string what, measured, baseline;
     std::optional<double> ratio;
     double goal = 0.0;
+    bool percent = false; // ratio and goal in per cent of one core rather than a multiple
 };
+
+std::string ratioText(const Row& row, double value)
+{
+    return row.percent ? fixed(value, 3) + " %" : fixed(value, 2) + "x";
+}
 
 std::string verdict(const Row& row)
 {
@@ -106,13 +112,13 @@ Row analysisRow(const SummaryReporter& results, const char* mode)
     return row;
 }
 
-Row imageRow(const SummaryReporter& results, const char* mode, const char* size)
+Row imageRow(const SummaryReporter& results, const char* mode, const char* size, bool scroll = false)
 {
     Row row;
     row.goal = 1.5;
-    row.what = std::string("\"ima\" ") + mode + ", one tick at " + size;
+    row.what = std::string("\"ima\" ") + mode + (scroll ? " Scroll" : "") + ", one tick at " + size;
 
-    const auto tick = results.find(std::string("ima/") + mode + "/" + size);
+    const auto tick = results.find(std::string("ima/") + mode + (scroll ? "/Scroll/" : "/") + size);
     const auto copy = results.find(std::string("copy/published/") + size);
     if (!tick || !copy)
         return row;
@@ -143,6 +149,45 @@ Row audioRow(const SummaryReporter& results)
         row.ratio = block->cpuSeconds / downmix->cpuSeconds;
     return row;
 }
+Row suspendedRow(const SummaryReporter& results)
+{
+    Row row;
+    row.goal = 1.5;
+    row.what = "processBlock, 512-sample stereo block, analysis suspended (no view)";
+
+    const auto block = results.find("audio/processBlock/suspended/512x2");
+    const auto copy = results.find("copy/block/512x2");
+    if (!block || !copy)
+        return row;
+
+    row.measured = duration(block->cpuSeconds);
+    row.baseline = "plain copy of the block: " + duration(copy->cpuSeconds);
+    if (copy->cpuSeconds > 0.0)
+        row.ratio = block->cpuSeconds / copy->cpuSeconds;
+    return row;
+}
+
+Row idleRow(const SummaryReporter& results)
+{
+    Row row;
+    row.goal = 0.1;
+    row.percent = true;
+    row.what = "16 instances without a view, their \"ana\" and \"ima\" threads";
+
+    const auto idle = results.find("idle/16instances/10s");
+    if (!idle)
+        return row;
+
+    const double cpu = counter(*idle, "threadCpuSeconds");
+    const double elapsed = counter(*idle, "elapsedSeconds");
+    row.what += " (" + fixed(counter(*idle, "threads"), 0) + " threads)";
+    row.measured = duration(cpu) + " CPU in " + fixed(elapsed, 1) + " s";
+    row.baseline = "one core";
+    if (elapsed > 0.0)
+        row.ratio = cpu / elapsed * 100.0;
+    return row;
+}
+
 std::string part(const char* label, double seconds)
 {
     return std::string(label) + " " + duration(seconds);
@@ -172,16 +217,17 @@ std::string breakdown(const SummaryReporter& results)
             << "\n";
     }
 
+    // Scroll ticks, which copy the whole published image (Static ones copy only new columns).
     for (const char* mode : {"Classic", "Enhanced"})
     {
-        const auto tick = results.find(std::string("ima/") + mode + "/1818x1000");
+        const auto tick = results.find(std::string("ima/") + mode + "/Scroll/1818x1000");
         const auto copy = results.find("copy/published/1818x1000");
         const auto map = results.find(std::string("part/mapFrameToColumn/") + mode + "/1000");
         if (!tick || !copy || !map)
             continue;
 
         const double mapping = counter(*tick, "columns") * map->cpuSeconds;
-        out << "- \"ima\" " << mode << " at 1818x1000, per tick " << duration(tick->cpuSeconds) << ": "
+        out << "- \"ima\" " << mode << " Scroll at 1818x1000, per tick " << duration(tick->cpuSeconds) << ": "
             << part("image copy", copy->cpuSeconds) << ", "
             << part((fixed(counter(*tick, "columns"), 0) + " frames mapped").c_str(), mapping) << ", "
             << part("the rest (drawing the columns)", tick->cpuSeconds - copy->cpuSeconds - mapping) << "\n";
@@ -223,14 +269,21 @@ std::string makeSummary(const SummaryReporter& results)
                         imageRow(results, "Enhanced", "1818x1000"),
                         imageRow(results, "Classic", "3636x2000"),
                         imageRow(results, "Enhanced", "3636x2000"),
-                        audioRow(results)};
+                        imageRow(results, "Classic", "1818x1000", true),
+                        imageRow(results, "Enhanced", "1818x1000", true),
+                        imageRow(results, "Classic", "3636x2000", true),
+                        imageRow(results, "Enhanced", "3636x2000", true),
+                        audioRow(results),
+                        suspendedRow(results),
+                        idleRow(results)};
 
     out << "| measured | time | against | ratio | goal | |\n";
     out << "|---|---|---|---|---|---|\n";
     for (const auto& row : rows)
         out << "| " << row.what << " | " << row.measured << " | " << row.baseline << " | "
-            << (row.ratio ? fixed(*row.ratio, 2) + "x" : std::string("-")) << " | at most "
-            << fixed(row.goal, 1) << "x | " << verdict(row) << " |\n";
+            << (row.ratio ? ratioText(row, *row.ratio) : std::string("-")) << " | at most "
+            << (row.percent ? fixed(row.goal, 1) + " %" : fixed(row.goal, 1) + "x") << " | " << verdict(row)
+            << " |\n";
 
     // The same Enhanced second counted as one bare transform per frame instead of three.
     const auto enhanced = results.find("ana/Enhanced/8192");

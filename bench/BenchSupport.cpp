@@ -10,54 +10,6 @@
 namespace kelobench
 {
 
-namespace
-{
-// The power of two nearest to n, ties going up (3 gives 4, 6 gives 8).
-int nearestPowerOfTwo(int n)
-{
-    const int upper = juce::nextPowerOfTwo(n);
-    const int lower = upper / 2;
-    return n - lower < upper - n ? lower : upper;
-}
-} // namespace
-
-ViewTiming computeViewTiming(double rate, float speed, bool enhanced, int fftSize, bool twoX)
-{
-    ViewTiming timing;
-
-    // x^log2(27): the column period grows steeply towards the slow end of "speed".
-    float x = std::clamp(1.0f - speed * 0.01f, 0.0f, 1.0f);
-    if (x > 0.0f)
-        x = std::exp(std::log(x) * 4.7548876f);
-
-    float ms = x * 13.5f + 2.5f;
-    if (twoX)
-        ms *= 0.5f;
-
-    timing.secondsPerColumn = ms * 0.001f;
-    timing.samplesPerColumn = juce::roundToInt(static_cast<double>(timing.secondsPerColumn) * rate);
-
-    if (!enhanced)
-    {
-        timing.hop = timing.samplesPerColumn;
-    }
-    else
-    {
-        const int divisor = twoX ? 16 : 8;
-        const int minHop = std::max((fftSize - 1) / divisor, 64);
-        int h = timing.samplesPerColumn / divisor;
-        if (h > 0)
-            while (nearestPowerOfTwo(h) < minHop)
-                h *= 2;
-        timing.hop = std::min(timing.samplesPerColumn, h);
-    }
-
-    if (timing.hop > 0)
-        timing.framesPerColumn = std::max(1, juce::roundToInt(static_cast<float>(timing.samplesPerColumn) /
-                                                              static_cast<float>(timing.hop)));
-    return timing;
-}
-
 std::vector<float> makeTestSignal(int numSamples, double rate)
 {
     constexpr double tones[][2] = {
@@ -75,6 +27,30 @@ std::vector<float> makeTestSignal(int numSamples, double rate)
         signal[i] = static_cast<float>(value) + noiseLevel * (2.0f * random.nextFloat() - 1.0f);
     }
     return signal;
+}
+
+ThreadCpuTime threadCpuTime(std::initializer_list<const char*> threadNames)
+{
+    ThreadCpuTime total;
+#if JUCE_LINUX
+    // schedstat's first field is the time the thread ran, in nanoseconds.
+    total.threads = 0;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+    {
+        const auto name = task.getChildFile("comm").loadFileAsString().trim();
+        if (std::none_of(threadNames.begin(), threadNames.end(), [&](const char* n) { return name == n; }))
+            continue;
+        const auto fields =
+            juce::StringArray::fromTokens(task.getChildFile("schedstat").loadFileAsString(), false);
+        if (fields.isEmpty())
+            continue; // the thread ended meanwhile
+        total.seconds += static_cast<double>(fields[0].getLargeIntValue()) * 1.0e-9;
+        ++total.threads;
+    }
+#else
+    juce::ignoreUnused(threadNames);
+#endif
+    return total;
 }
 
 void configureAnalysis(ov::kelo::FFTProcessor& fft, bool enhanced, int hop)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 namespace ov::kelo
@@ -17,18 +18,6 @@ constexpr double displayRefreshHz = 60.0; // one view refresh, hence one image t
 constexpr float floorDb = -100.0f;        // "floor" and "ceiling" defaults
 constexpr float ceilingDb = 0.0f;
 
-/** What the spectrogram view derives from "speed", "mode", "fftSize", the sample rate and 2x
-    rendering: the image column period, the analysis hop and the frames merged per column. */
-struct ViewTiming
-{
-    float secondsPerColumn = 0.0f;
-    int samplesPerColumn = 0;
-    int hop = 0;
-    int framesPerColumn = 1;
-};
-
-ViewTiming computeViewTiming(double rate, float speed, bool enhanced, int fftSize, bool twoX);
-
 /** A few tones over low-level white noise: every bin sits above the -100 dB floor, so both the
     analysis and the image work on every bin, as with dense music. Deterministic. */
 std::vector<float> makeTestSignal(int numSamples, double rate);
@@ -36,7 +25,17 @@ std::vector<float> makeTestSignal(int numSamples, double rate);
 /** Prepares a manual analysis at 48 kHz, FFT 8192, the default floor, the given mode and hop. */
 void configureAnalysis(ov::kelo::FFTProcessor& fft, bool enhanced, int hop);
 
+/** CPU time used so far by the live threads of this process whose names are given, and how many
+    such threads there are (-1 where the system cannot tell). */
+struct ThreadCpuTime
+{
+    double seconds = 0.0;
+    int threads = -1;
+};
+ThreadCpuTime threadCpuTime(std::initializer_list<const char*> threadNames);
+
 void registerAnalysisBenchmarks();
+void registerClosedEditorBenchmarks();
 void registerImageBenchmarks();
 void registerAudioPathBenchmarks();
 void registerBreakdownBenchmarks();

@@ -4,8 +4,9 @@
 #include "engine/analysis/FFTProcessor.h"
 #include "engine/fifo/AudioSampleFifo.h"
 #include "engine/fifo/SpectralFrameFifo.h"
-#include "engine/image/DisplayTick.h"
-#include "engine/image/SpectrogramImageBuilder.h"
+#include "engine/image/FrameColumnMapper.h"
+#include "engine/image/ViewTiming.h"
+#include "engine/scale/FrequencyScale.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,11 +21,11 @@ using ov::kelo::SpectralFrame;
 /** One analysed 8192-point frame of the test signal. */
 SpectralFrame makeFrame(bool enhanced)
 {
-    const auto timing = computeViewTiming(sampleRate, defaultSpeed, enhanced, largestFftSize, false);
+    const ov::kelo::ViewTiming timing(sampleRate, defaultSpeed, enhanced, largestFftSize, false);
     FFTProcessor fft(FFTProcessor::ThreadMode::manual);
-    configureAnalysis(fft, enhanced, timing.hop);
+    configureAnalysis(fft, enhanced, timing.getHop());
 
-    const auto signal = makeTestSignal(largestFftSize + timing.hop, sampleRate);
+    const auto signal = makeTestSignal(largestFftSize + timing.getHop(), sampleRate);
     fft.pushSamples(signal.data(), static_cast<int>(signal.size()));
     fft.runAnalysisPass();
 
@@ -75,21 +76,20 @@ void mapFrame(benchmark::State& state, bool enhanced)
 {
     const auto frame = makeFrame(enhanced);
 
-    FFTProcessor fft(FFTProcessor::ThreadMode::manual);
-    ov::kelo::DisplayTick tick;
-    ov::kelo::SpectrogramImageBuilder builder(fft, tick,
-                                              ov::kelo::SpectrogramImageBuilder::ThreadMode::manual);
-    builder.setFrequencyScaleType(1);
-    builder.setFloorDb(floorDb);
-    builder.setCeilingDb(ceilingDb);
-    builder.setRenderSize(1818, 1000);
-    builder.resizeIfNeeded();
+    constexpr int height = 1000;
+    ov::kelo::FrequencyScale scale;
+    scale.setScaleType(1);
+    ov::kelo::FrameColumnMapper::Settings settings;
+    settings.floorDb = floorDb;
+    settings.ceilingDb = ceilingDb;
+    ov::kelo::FrameColumnMapper mapper;
+    mapper.prepare(height);
 
     std::vector<float> column;
-    builder.mapFrameToColumn(frame, column); // sizes the pending columns and the scale's tables
+    mapper.map(frame, settings, scale, height, column); // sizes the pending columns and the scale's tables
     for (auto _ : state)
     {
-        builder.mapFrameToColumn(frame, column);
+        mapper.map(frame, settings, scale, height, column);
         benchmark::DoNotOptimize(column.data());
         benchmark::ClobberMemory();
     }

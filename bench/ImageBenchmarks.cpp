@@ -2,8 +2,9 @@
 
 #include "BenchSupport.h"
 #include "engine/analysis/FFTProcessor.h"
-#include "engine/image/DisplayTick.h"
-#include "engine/image/SpectrogramImageBuilder.h"
+#include "engine/image/ImageSettings.h"
+#include "engine/image/ImageTickProcessor.h"
+#include "engine/image/ViewTiming.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_graphics/juce_graphics.h>
@@ -17,9 +18,9 @@ namespace kelobench
 
 namespace
 {
-using ov::kelo::DisplayTick;
 using ov::kelo::FFTProcessor;
-using ov::kelo::SpectrogramImageBuilder;
+using ov::kelo::ImageSettings;
+using ov::kelo::ImageTickProcessor;
 
 constexpr int designWidth = 1818;
 constexpr int designHeight = 1000;
@@ -67,33 +68,33 @@ private:
 
 /** One tick of a 60 Hz display at the default speed, with exactly the frames that tick draws
     waiting (one frame per column at the view's default hop). The frames are made and the tick is
-    advanced outside the timed part; the timed part is SpectrogramImageBuilder's step: mapping,
+    advanced outside the timed part; the timed part is what "ima" does for the tick: mapping,
     drawing and publishing. */
-void imageTick(benchmark::State& state, bool enhanced, bool twoX)
+void imageTick(benchmark::State& state, bool enhanced, bool twoX, bool scroll)
 {
     const auto size = renderSize(twoX);
-    const auto timing = computeViewTiming(sampleRate, defaultSpeed, enhanced, largestFftSize, twoX);
+    const ov::kelo::ViewTiming timing(sampleRate, defaultSpeed, enhanced, largestFftSize, twoX);
     const auto columnsPerTick =
-        static_cast<float>((1.0 / displayRefreshHz) / static_cast<double>(timing.secondsPerColumn));
-    const int framesPerTick = static_cast<int>(std::floor(columnsPerTick)) * timing.framesPerColumn;
+        static_cast<float>((1.0 / displayRefreshHz) / static_cast<double>(timing.getSecondsPerColumn()));
+    const int framesPerTick = static_cast<int>(std::floor(columnsPerTick)) * timing.getFramesPerColumn();
 
     FFTProcessor fft(FFTProcessor::ThreadMode::manual);
-    configureAnalysis(fft, enhanced, timing.hop);
+    configureAnalysis(fft, enhanced, timing.getHop());
 
-    DisplayTick tick;
-    SpectrogramImageBuilder builder(fft, tick, SpectrogramImageBuilder::ThreadMode::manual);
-    builder.setFrequencyScaleType(logScale);
-    builder.setFloorDb(floorDb);
-    builder.setCeilingDb(ceilingDb);
-    builder.setFramesPerColumn(timing.framesPerColumn);
-    builder.setRenderSize(size.width, size.height);
+    ImageSettings settings;
+    ImageTickProcessor builder(fft, settings);
+    builder.getFrequencyScale().setScaleType(logScale);
+    settings.setFloorDb(floorDb);
+    settings.setCeilingDb(ceilingDb);
+    settings.setFramesPerColumn(timing.getFramesPerColumn(), FFTProcessor::frameFifoSize - 1);
+    settings.setRenderSize(size.width, size.height);
+    settings.setScrollMode(scroll);
 
-    FrameSource source(fft, timing.hop);
+    FrameSource source(fft, timing.getHop());
     const auto step = [&]
     {
         source.produce(framesPerTick);
-        tick.advance(columnsPerTick);
-        return builder.runTick();
+        return builder.processTick(columnsPerTick);
     };
 
     // Sizes the images and pending columns and fills the analysis window before timing, and leaves
@@ -106,9 +107,11 @@ void imageTick(benchmark::State& state, bool enhanced, bool twoX)
     }
 
     // Static drawing: each tick moves the write position by its columns, wrapping inside its half.
-    const int columns = framesPerTick / timing.framesPerColumn;
+    const int columns = framesPerTick / timing.getFramesPerColumn();
     const auto positionAfterTick = [&](int position)
     {
+        if (scroll)
+            return (position + columns) % (2 * size.width);
         const int base = position < size.width ? 0 : size.width;
         return base + (position - base + columns) % size.width;
     };
@@ -123,10 +126,9 @@ void imageTick(benchmark::State& state, bool enhanced, bool twoX)
         expectedPosition = positionAfterTick(builder.getWritePosition());
         benchmark::DoNotOptimize(builder.getNewestImage()); // the view's paint takes the last one
         source.produce(framesPerTick);
-        tick.advance(columnsPerTick);
         state.ResumeTiming();
 
-        builder.runTick();
+        builder.processTick(columnsPerTick);
     }
 
     const auto& shown = builder.getNewestImage();
@@ -135,7 +137,7 @@ void imageTick(benchmark::State& state, bool enhanced, bool twoX)
         state.SkipWithError("the tick did not draw its frames into an image of the render size");
 
     state.counters["columns"] = columns;
-    state.counters["hop"] = timing.hop;
+    state.counters["hop"] = timing.getHop();
 }
 
 /** What one tick must do at the least: copy the published image (render width by height, ARGB)
@@ -169,9 +171,14 @@ void registerImageBenchmarks()
     {
         const auto size = renderSize(twoX);
         const auto suffix = "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
-        benchmark::RegisterBenchmark(("ima/Classic" + suffix).c_str(), imageTick, false, twoX)
+        benchmark::RegisterBenchmark(("ima/Classic" + suffix).c_str(), imageTick, false, twoX, false)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("ima/Enhanced" + suffix).c_str(), imageTick, true, twoX)
+        benchmark::RegisterBenchmark(("ima/Enhanced" + suffix).c_str(), imageTick, true, twoX, false)
+            ->Unit(benchmark::kMicrosecond);
+        // Scrolling moves every pixel of the published image, so each tick copies all of it.
+        benchmark::RegisterBenchmark(("ima/Classic/Scroll" + suffix).c_str(), imageTick, false, twoX, true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("ima/Enhanced/Scroll" + suffix).c_str(), imageTick, true, twoX, true)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("copy/published" + suffix).c_str(), publishedImageCopy, twoX)
             ->Unit(benchmark::kMicrosecond);

@@ -22,6 +22,7 @@ void addUiViewNode(juce::ValueTree& settings)
 AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     : pluginCore::PluginProcessor(createKeloIdentity(), createParameterLayout(), createPresetsConfig(), {},
                                   addUiViewNode),
+      monoBuffer(1, defaultMixBlockSize),
       uiView(getSettingsTree().getOrCreateChildWithName(ViewIds::UIVIEW, nullptr), &getUndoManager())
 {
     modeParam = getParameterAs<juce::AudioParameterChoice>(ParamIDs::mode.getParamID());
@@ -39,6 +40,11 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
 
     // The engine settings start from the current values; later changes arrive through
     // parameterChanged on whichever thread made them.
+    applyParametersToEngine();
+}
+
+void AudioPluginAudioProcessor::applyParametersToEngine()
+{
     for (const auto* id : {&ParamIDs::drawMode, &ParamIDs::freqScale, &ParamIDs::floor, &ParamIDs::ceiling,
                            &ParamIDs::minFreq, &ParamIDs::maxFreq})
         if (auto* parameter = getParameterState().getParameter(id->getParamID()))
@@ -115,6 +121,10 @@ void AudioPluginAudioProcessor::initialise()
 {
     pluginCore::PluginProcessor::initialise();
 
+    // The default preset was loaded before the parameter listeners were registered, so its values
+    // have not reached the engine yet.
+    applyParametersToEngine();
+
     // The user's preferred map wins over the default preset's; "preferedMap" is the index plus one.
     const int preferred = (int)productGlobalSettings.getProperty("preferedMap", 0);
     // Only a real change counts: an instance that starts on its default preset's map stays clean.
@@ -163,12 +173,13 @@ void AudioPluginAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
 {
     if (analysisSuspended.load())
     {
-        processThroughBypassDelay(buffer);
+        // At latency 0 the bypass line gives every sample back as it came: the block stays as it is.
+        if (getLatencySamples() > 0)
+            processThroughBypassDelay(buffer);
         return;
     }
 
-    juce::ScopedNoDenormals noDenormals;
-
+    // Denormals are already off: the framework's processBlock guards every block.
     const int inputs = getTotalNumInputChannels();
     const int outputs = juce::jmin(getTotalNumOutputChannels(), buffer.getNumChannels());
     if (inputs <= 0 || outputs <= 0 || getSampleRate() <= 0.0)
@@ -189,7 +200,8 @@ void AudioPluginAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
             transportPlaying = position->getIsPlaying();
 
     const bool autoFreezing = autoFreezeParam->get() && !transportPlaying;
-    autoFrozen.store(autoFreezing);
+    if (autoFrozen.load(std::memory_order_relaxed) != autoFreezing) // only this thread writes it
+        autoFrozen.store(autoFreezing);
     const bool frozen = autoFreezing || freezeParam->get();
     fftProcessor.setFrozen(frozen);
     fftProcessor.setEnhanced(modeParam->getIndex() != 0);
@@ -197,15 +209,22 @@ void AudioPluginAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
     if (frozen || numSamples <= 0)
         return;
 
-    const float* source = buffer.getReadPointer(0);
-    if (buffer.getNumChannels() > 1)
+    if (buffer.getNumChannels() == 1)
     {
-        // Sized for the announced block in prepareToPlay; a larger block than announced grows it.
-        downmixToMono(monoBuffer, buffer);
-        source = monoBuffer.getReadPointer(0);
+        fftProcessor.pushSamples(buffer.getReadPointer(0), numSamples);
+        return;
     }
 
-    fftProcessor.pushSamples(source, numSamples);
+    // The mix buffer holds the block size announced in prepareToPlay; a larger block is mixed and
+    // handed over in pieces of that size rather than growing the buffer on the audio thread.
+    float* mono = monoBuffer.getWritePointer(0);
+    const int piece = monoBuffer.getNumSamples();
+    for (int start = 0; start < numSamples; start += piece)
+    {
+        const int count = juce::jmin(piece, numSamples - start);
+        downmixToMono(mono, buffer, start, count);
+        fftProcessor.pushSamples(mono, count);
+    }
 }
 
 void AudioPluginAudioProcessor::downmixToMono(juce::AudioBuffer<float>& mono,
@@ -213,15 +232,20 @@ void AudioPluginAudioProcessor::downmixToMono(juce::AudioBuffer<float>& mono,
 {
     const int samples = source.getNumSamples();
     mono.setSize(1, samples, false, false, true);
+    downmixToMono(mono.getWritePointer(0), source, 0, samples);
+}
 
+void AudioPluginAudioProcessor::downmixToMono(float* mono, const juce::AudioBuffer<float>& source,
+                                              int startSample, int numSamples) noexcept
+{
     const int channels = source.getNumChannels();
-    if (channels < 1 || samples < 1)
+    if (mono == nullptr || channels < 1 || numSamples < 1)
         return;
 
-    mono.copyFrom(0, 0, source, 0, 0, samples);
+    juce::FloatVectorOperations::copy(mono, source.getReadPointer(0, startSample), numSamples);
     for (int channel = 1; channel < channels; ++channel)
-        mono.addFrom(0, 0, source, channel, 0, samples);
-    mono.applyGain(0, 0, samples, 1.0f / (float)channels);
+        juce::FloatVectorOperations::add(mono, source.getReadPointer(channel, startSample), numSamples);
+    juce::FloatVectorOperations::multiply(mono, 1.0f / (float)channels, numSamples);
 }
 
 juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditorInternal()

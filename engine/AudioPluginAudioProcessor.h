@@ -53,7 +53,13 @@ public:
         the message thread; once a clear returns, no call is running or will start. */
     void setOnSampleRateChanged(std::function<void(double)> callback);
 
+    /** Mean of the channels into mono, resized to the source's length. */
     static void downmixToMono(juce::AudioBuffer<float>& mono, const juce::AudioBuffer<float>& source);
+
+    /** Mean of the channels over [startSample, startSample + numSamples) into mono[0, numSamples);
+        mono must hold numSamples values. Allocates nothing. */
+    static void downmixToMono(float* mono, const juce::AudioBuffer<float>& source, int startSample,
+                              int numSamples) noexcept;
 
     /** Window sizes of the "fftSize" choices; the padded choices behave as the last one. */
     static constexpr std::array<int, 6> fftSizeTable{256, 512, 1024, 2048, 4096, 8192};
@@ -64,6 +70,7 @@ protected:
 
 private:
     void forwardToEngine(const juce::String& parameterID, float value);
+    void applyParametersToEngine();
     void updateLevelRange();
 
     std::mutex sampleRateCallbackMutex;
@@ -83,6 +90,8 @@ private:
     juce::AudioParameterFloat* ceilingParam = nullptr;
     juce::AudioParameterChoice* colourMapParam = nullptr;
     juce::AudioParameterChoice* modeParam = nullptr;
+    // Until prepareToPlay announces the block size (a host may process before it).
+    static constexpr int defaultMixBlockSize = 1024;
     juce::AudioBuffer<float> monoBuffer;
     data::UIView uiView;
 

@@ -1,13 +1,14 @@
 #include "engine/fifo/AudioSampleFifo.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ov::kelo
 {
 
 AudioSampleFifo::AudioSampleFifo(int capacity)
-    : positions(capacity),
-      ring(std::make_unique<std::atomic<float>[]>(static_cast<size_t>(positions.getCapacity())))
+    : positions(capacity), ring(std::make_unique<std::atomic<std::uint64_t>[]>(
+                               static_cast<size_t>(positions.getCapacity() + 1) / 2))
 {
     reset();
 }
@@ -32,13 +33,8 @@ void AudioSampleFifo::push(const float* samples, int numSamples) noexcept
     // Two straight runs (up to the end of the ring, then from its start) instead of a wrap test
     // per sample: this is the audio thread's hottest loop.
     const int firstRun = std::min(numToWrite, capacity - index);
-    auto* destination = ring.get() + index;
-    for (int i = 0; i < firstRun; ++i)
-        destination[i].store(samples[i], std::memory_order_relaxed);
-
-    destination = ring.get();
-    for (int i = firstRun; i < numToWrite; ++i)
-        destination[i - firstRun].store(samples[i], std::memory_order_relaxed);
+    writeRun(index, samples, firstRun);
+    writeRun(0, samples + firstRun, numToWrite - firstRun);
 
     positions.finishedWrite(numToWrite);
 }
@@ -60,7 +56,7 @@ bool AudioSampleFifo::read(float* destination, int numToCopy, int numToConsume) 
 
         for (int i = 0; i < numToCopy; ++i)
         {
-            destination[i] = ring[static_cast<size_t>(index)].load(std::memory_order_relaxed);
+            destination[i] = loadOne(index);
             if (++index == capacity)
                 index = 0;
         }
@@ -75,8 +71,47 @@ bool AudioSampleFifo::read(float* destination, int numToCopy, int numToConsume) 
 void AudioSampleFifo::reset() noexcept
 {
     positions.reset();
-    for (int i = 0; i < getCapacity(); ++i)
-        ring[static_cast<size_t>(i)].store(0.0f, std::memory_order_relaxed);
+    for (int i = 0; i < (getCapacity() + 1) / 2; ++i)
+        ring[static_cast<size_t>(i)].store(0, std::memory_order_relaxed);
+}
+
+void AudioSampleFifo::writeRun(int start, const float* samples, int count) noexcept
+{
+    int i = 0;
+    if (count > 0 && (start & 1) != 0)
+        storeOne(start + i++, samples[0]);
+
+    auto* word = ring.get() + (start + i) / 2;
+    for (; i + 1 < count; i += 2)
+    {
+        std::uint64_t pair = 0;
+        std::memcpy(&pair, samples + i, sizeof(pair));
+        (word++)->store(pair, std::memory_order_relaxed);
+    }
+
+    if (i < count)
+        storeOne(start + i, samples[i]);
+}
+
+void AudioSampleFifo::storeOne(int index, float value) noexcept
+{
+    // Only the producer stores, so the other half of the word can be kept by a plain load.
+    auto& word = ring[static_cast<size_t>(index / 2)];
+    float pair[2];
+    const auto old = word.load(std::memory_order_relaxed);
+    std::memcpy(pair, &old, sizeof(pair));
+    pair[index & 1] = value;
+    std::uint64_t updated = 0;
+    std::memcpy(&updated, pair, sizeof(updated));
+    word.store(updated, std::memory_order_relaxed);
+}
+
+float AudioSampleFifo::loadOne(int index) const noexcept
+{
+    const auto word = ring[static_cast<size_t>(index / 2)].load(std::memory_order_relaxed);
+    float pair[2];
+    std::memcpy(pair, &word, sizeof(pair));
+    return pair[index & 1];
 }
 
 } // namespace ov::kelo

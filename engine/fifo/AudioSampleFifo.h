@@ -3,6 +3,7 @@
 #include "engine/fifo/OverwritingFifo.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace ov::kelo
@@ -34,10 +35,18 @@ public:
     void reset() noexcept;
 
 private:
-    OverwritingFifo positions;
-    std::unique_ptr<std::atomic<float>[]> ring;
+    void writeRun(int start, const float* samples, int count) noexcept;
+    void storeOne(int index, float value) noexcept;
+    float loadOne(int index) const noexcept;
 
-    static_assert(std::atomic<float>::is_always_lock_free);
+    // Samples are stored two to an atomic word (sample i in half i % 2 of word i / 2): one store
+    // per pair halves the audio thread's stores, and every access stays atomic, so a reader racing
+    // an overwrite reads stale or new values, never torn ones, and finds out from the positions.
+    OverwritingFifo positions;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> ring;
+
+    static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+    static_assert(sizeof(float) * 2 == sizeof(std::uint64_t));
 };
 
 } // namespace ov::kelo

@@ -25,7 +25,7 @@ int OverwritingFifo::getNumReady() const noexcept
 int OverwritingFifo::prepareToWrite(int numItems, int& startIndex) noexcept
 {
     const auto write = writePosition.load();
-    startIndex = indexOf(write);
+    startIndex = writeIndex;
 
     if (numItems <= 0)
         return 0;
@@ -54,8 +54,13 @@ int OverwritingFifo::prepareToWrite(int numItems, int& startIndex) noexcept
 
 void OverwritingFifo::finishedWrite(int numWritten) noexcept
 {
-    if (numWritten > 0)
-        writePosition.store(writePosition.load() + static_cast<std::uint64_t>(numWritten));
+    if (numWritten <= 0)
+        return;
+
+    writeIndex += numWritten; // at most capacity - 1, so one wrap at most
+    if (writeIndex >= capacity)
+        writeIndex -= capacity;
+    writePosition.store(writePosition.load() + static_cast<std::uint64_t>(numWritten));
 }
 
 bool OverwritingFifo::prepareToRead(int numItems, std::uint64_t& position, int& startIndex) const noexcept
@@ -93,6 +98,7 @@ void OverwritingFifo::reset() noexcept
 {
     readPosition.store(0);
     writePosition.store(0);
+    writeIndex = 0;
 }
 
 } // namespace ov::kelo

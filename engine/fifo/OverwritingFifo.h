@@ -52,6 +52,7 @@ private:
     const int capacity;
     std::atomic<std::uint64_t> readPosition{0};
     std::atomic<std::uint64_t> writePosition{0};
+    int writeIndex = 0; // the producer's own indexOf(writePosition), without a 64-bit division per write
 
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 };

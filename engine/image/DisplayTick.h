@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -7,9 +9,12 @@ namespace ov::kelo
 {
 
 /** The display rhythm the spectrogram view hands to the image thread: on every accepted display
-    refresh the view advances it, and "ima" polls tickCount to see that it moved.
+    refresh the view advances it, and "ima", which blocks in waitForAdvance while the count stands
+    still, wakes to draw.
 
-    Both fields are atomics: the view writes them on the message thread while "ima" reads them. */
+    The counters are atomics: the view writes them on the message thread while "ima" reads them.
+    advance signals an event (a system call), so only the message thread calls it, never the audio
+    thread. */
 struct DisplayTick
 {
     /** Columns the image should advance at the latest tick (display time since the previous
@@ -25,7 +30,22 @@ struct DisplayTick
     {
         columnsToAdvance.store(columns, std::memory_order_relaxed);
         tickCount.fetch_add(1, std::memory_order_release);
+        advanced.signal();
     }
+
+    /** The image thread: returns once the count differs from seen, or after wake. A tick or wake
+        that came before the call is not lost: the event stays signalled until a wait takes it. */
+    void waitForAdvance(std::int64_t seen) noexcept
+    {
+        if (tickCount.load(std::memory_order_acquire) == seen)
+            advanced.wait(-1);
+    }
+
+    /** Releases a waiting image thread without a tick (to let it see a stop request). */
+    void wake() noexcept { advanced.signal(); }
+
+private:
+    juce::WaitableEvent advanced;
 };
 
 } // namespace ov::kelo

@@ -274,3 +274,46 @@ TEST_F(AudioPathRealtime, NeverAllocatesLocksOrBlocksWhileEveryParameterChanges)
     EXPECT_GE(windowLengths.size(), 3u);
     EXPECT_GT(stepsWithFramesReady, 0);
 }
+
+TEST_F(AudioPathRealtime, ABlockLargerThanAnnouncedReachesTheAnalysisWithoutAllocating)
+{
+    // With the hop at 0 "ana" takes nothing, so every sample handed over stays in the input FIFO.
+    auto& fft = processor->getFftProcessor();
+    fft.setHopSize(0);
+    processor->getAnalysisSuspended().store(false);
+    constexpr int samples = 4 * maxBlockSize + 37;
+
+    juce::AudioBuffer<float> storage(2, samples);
+    for (int i = 0; i < samples; ++i)
+    {
+        storage.setSample(0, i, std::sin(0.01f * (float)i));
+        storage.setSample(1, i, 0.25f);
+    }
+    juce::MidiBuffer midi;
+
+    // A first, announced block hands the window length over before anything is counted.
+    {
+        juce::AudioBuffer<float> first(storage.getArrayOfWritePointers(), 2, maxBlockSize);
+        processor->processBlock(first, midi);
+    }
+    fft.flushFifos();
+    const auto before = storage;
+
+    AudioThreadMonitor::reset();
+    std::thread audioThread(
+        [&]
+        {
+            const AudioThreadMonitor::ScopedAudioThread mark;
+            processor->processBlock(storage, midi);
+        });
+    audioThread.join();
+
+    const auto counts = AudioThreadMonitor::counts();
+    EXPECT_EQ(counts.total(), 0) << AudioThreadMonitor::report();
+    EXPECT_EQ(fft.getNumSamplesWaiting(), samples);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < samples; ++i)
+            ASSERT_EQ(storage.getSample(channel, i), before.getSample(channel, i)) << channel << ", " << i;
+
+    processor->getAnalysisSuspended().store(true);
+}

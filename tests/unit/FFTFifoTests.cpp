@@ -115,6 +115,32 @@ TEST(SampleFifo, WrapsAroundTheRingEnd)
     }
 }
 
+TEST(SampleFifo, KeepsEverySampleWhateverItsPositionAndTheBlockLength)
+{
+    // Samples are stored in pairs: blocks of every length starting at even and odd positions, in
+    // rings of even and odd capacity, must come back exactly, neighbours untouched.
+    for (const int capacity : {16, 17, 31})
+    {
+        AudioSampleFifo fifo(capacity);
+        float next = 0.0f;
+        float expected = 0.0f;
+        for (int round = 0; round < 60; ++round)
+        {
+            const int length = 1 + (round * 5) % (capacity - 3); // never more than fits
+            const auto block = ramp(length, next);
+            next += (float)length;
+            fifo.push(block.data(), length);
+
+            // Leave a sample or two waiting now and then, so that later reads start anywhere.
+            const int toRead = std::max(1, fifo.getNumReady() - round % 3);
+            std::vector<float> out((size_t)toRead);
+            ASSERT_TRUE(fifo.read(out.data(), toRead, toRead));
+            for (const float v : out)
+                ASSERT_EQ(v, expected++) << "capacity " << capacity << ", round " << round;
+        }
+    }
+}
+
 TEST(SampleFifo, FlushDiscardsEverythingWaiting)
 {
     AudioSampleFifo fifo(inputCapacity);

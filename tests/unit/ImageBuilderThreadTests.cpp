@@ -69,6 +69,31 @@ private:
     std::thread thread;
 };
 
+/** Voluntary and involuntary context switches of every live thread of this process with the given
+    name: a thread that polls makes one per poll, a blocked thread none. -1 when there is no such
+    thread or the system does not say. */
+long long contextSwitchesOf(const juce::String& threadName)
+{
+#if JUCE_LINUX
+    long long total = -1;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+    {
+        if (task.getChildFile("comm").loadFileAsString().trim() != threadName)
+            continue;
+        juce::StringArray lines;
+        lines.addLines(task.getChildFile("status").loadFileAsString());
+        for (const auto& line : lines)
+            if (line.contains("ctxt_switches:"))
+                total = juce::jmax(total, 0LL) +
+                        line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
+    }
+    return total;
+#else
+    juce::ignoreUnused(threadName);
+    return -1;
+#endif
+}
+
 std::uint64_t checksum(const juce::Image& image)
 {
     const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
@@ -197,6 +222,48 @@ TEST(ImageBuilderThreads, StopRequestedBeforeAStartNeverLeavesThePictureStopped)
         fresh = builder.getNewestImage().getPixelData() != first;
     }
     EXPECT_TRUE(fresh);
+}
+
+TEST(ImageBuilderThreads, WithoutTicksTheImageThreadSleepsUntilTheViewTicks)
+{
+    FFTProcessor fft(FFTProcessor::ThreadMode::manual);
+    fft.prepareToPlay(sampleRate);
+    fft.setHopSize(256);
+    fft.setWindowLength(255);
+    DisplayTick tick;
+
+    SpectrogramImageBuilder builder(fft, tick);
+    builder.setRenderSize(64, 32);
+    ASSERT_TRUE(builder.startThread(juce::Thread::Priority::high));
+
+    // Started, as when a view shows, but no tick comes: "ima" must not wake by itself.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto before = contextSwitchesOf("ima");
+    if (before < 0)
+        GTEST_SKIP() << "no per-thread switch counts on this system";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const auto idle = contextSwitchesOf("ima") - before;
+    EXPECT_LE(idle, 3) << "a thread waking every millisecond would switch about 400 times";
+
+    // A tick from this (the message) thread wakes it, and it draws the frames waiting.
+    std::vector<float> samples(256 * 8);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = (float)std::sin(0.3 * (double)i);
+    fft.pushSamples(samples.data(), (int)samples.size());
+    fft.runAnalysisPass();
+    ASSERT_GT(fft.getNumFramesReady(), 0);
+
+    tick.advance(4.0f);
+    bool drawn = false;
+    for (int i = 0; i < 3000 && !drawn; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        drawn = builder.getNewestImage().isValid();
+    }
+    EXPECT_TRUE(drawn);
+
+    // Stopping wakes it too: no tick needed to let it exit.
+    EXPECT_TRUE(builder.stopThread(1000));
 }
 
 TEST(ImageBuilderThreads, DestroyingBuildersWithBusyThreadsIsClean)

@@ -303,8 +303,20 @@ TEST_F(AnalysisPathTest, AScaleChangeFromAnotherThreadWaitsForTheImageThread)
     EXPECT_EQ(builder.getFrequencyScale().getScaleType(), 1) << "not applied on the automating thread";
 
     // Applied with the next frame the image thread maps.
-    ov::kelo::SpectralFrame frame;
-    std::vector<float> column;
-    builder.mapFrameToColumn(frame, column);
-    EXPECT_EQ(builder.getFrequencyScale().getScaleType(), 2);
+    auto& fft = processor->getFftProcessor();
+    fft.setHopSize(256);
+    builder.setRenderSize(16, 16);
+    processor->setAnalysisSuspended(false);
+    ASSERT_TRUE(builder.startThread());
+    const bool applied = waitFor(
+        [&]
+        {
+            auto block = sineBlock(512, 1.0f);
+            process(block);
+            processor->getDisplayTick().advance(1.0f);
+            return builder.getFrequencyScale().getScaleType() == 2;
+        });
+    builder.stopThread(1000);
+    processor->setAnalysisSuspended(true);
+    EXPECT_TRUE(applied);
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 using kelotest::ScopedDataRoot;
 using ov::kelo::AudioPluginAudioProcessor;
 
@@ -405,4 +408,65 @@ TEST_F(KeloProcessorTest, ItsEditorComesFromTheProductsFactory)
     // Until Kelo's own editor lands, JUCE's generic one shows the parameters.
     EXPECT_NE(dynamic_cast<juce::GenericAudioProcessorEditor*>(editor.get()), nullptr);
     processor->editorBeingDeleted(editor.get());
+}
+
+TEST_F(KeloProcessorTest, DefaultPresetSettingsReachTheEngine)
+{
+    // A preset whose picture settings all differ from the parameters' defaults.
+    const std::map<juce::String, float> values{{"drawMode", 1.0f}, {"freqScale", 3.0f}, {"floor", -77.0f},
+                                               {"ceiling", -6.0f}, {"minFreq", 10.0f},  {"maxFreq", 60.0f}};
+    {
+        auto source = makeProcessor();
+        for (const auto& [id, value] : values)
+        {
+            auto& p = parameter(*source, id);
+            ASSERT_NE(p.convertFrom0to1(p.getDefaultValue()), value) << id;
+            p.setValueNotifyingHost(p.convertTo0to1(value));
+        }
+        const auto presetFile =
+            source->getPresetsManager().getConfig().userFolder.getChildFile("Bark.ovpreset");
+        ASSERT_TRUE(source->getPresetsManager().writePresetFile(presetFile, false));
+        ASSERT_TRUE(source->getPresetsManager().setAsDefaultPreset(presetFile));
+    }
+
+    auto fresh = makeProcessor();
+    for (const auto& [id, value] : values)
+        ASSERT_FLOAT_EQ(realValue(*fresh, id), value) << id;
+
+    auto& builder = fresh->getImageBuilder();
+    EXPECT_TRUE(builder.isScrollMode());
+    EXPECT_EQ(builder.getFrequencyScale().getScaleType(), 3);
+    EXPECT_FLOAT_EQ(builder.getFloorDb(), -77.0f);
+    EXPECT_FLOAT_EQ(builder.getCeilingDb(), -6.0f);
+    EXPECT_NEAR(builder.getMinFrequencyFraction(), 0.1f, 1.0e-6f);
+    EXPECT_NEAR(builder.getMaxFrequencyFraction(), 0.6f, 1.0e-6f);
+    EXPECT_NEAR(fresh->getFftProcessor().getFloorThreshold(), std::pow(10.0f, -77.0f / 20.0f), 1.0e-9f);
+}
+
+TEST_F(KeloProcessorTest, WithoutAViewAReportedLatencyStillDelaysTheAudio)
+{
+    auto processor = makeProcessor();
+    processor->prepareToPlay(48000.0, 64);
+    processor->setLatencySamples(2);
+    ASSERT_TRUE(processor->getAnalysisSuspended().load());
+
+    juce::MidiBuffer midi;
+    std::vector<float> output;
+    for (int block = 0; block < 3; ++block)
+    {
+        juce::AudioBuffer<float> buffer(2, 16);
+        for (int i = 0; i < 16; ++i)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample(c, i, (float)(block * 16 + i + 1));
+        processor->processBlock(buffer, midi);
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_EQ(buffer.getSample(0, i), buffer.getSample(1, i));
+            output.push_back(buffer.getSample(0, i));
+        }
+    }
+
+    // Input n (counting from 1) comes out two samples later, after two silent ones.
+    for (size_t i = 0; i < output.size(); ++i)
+        EXPECT_EQ(output[i], i < 2 ? 0.0f : (float)(i - 1)) << i;
 }

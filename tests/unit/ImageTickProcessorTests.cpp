@@ -1,8 +1,11 @@
 #include "engine/analysis/FFTProcessor.h"
 #include "engine/analysis/SpectralFrame.h"
 #include "engine/colour/ColourMap.h"
-#include "engine/image/DisplayTick.h"
-#include "engine/image/SpectrogramImageBuilder.h"
+#include "engine/image/FrameColumnMapper.h"
+#include "engine/image/ImageSettings.h"
+#include "engine/image/ImageTickProcessor.h"
+#include "engine/image/WorkingImage.h"
+#include "engine/scale/FrequencyScale.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +22,13 @@
 namespace
 {
 using ov::kelo::ColourMap;
-using ov::kelo::DisplayTick;
 using ov::kelo::FFTProcessor;
+using ov::kelo::FrameColumnMapper;
+using ov::kelo::FrequencyScale;
+using ov::kelo::ImageSettings;
+using ov::kelo::ImageTickProcessor;
 using ov::kelo::SpectralFrame;
-using ov::kelo::SpectrogramImageBuilder;
+using ov::kelo::WorkingImage;
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double sampleRate = 48000.0;
@@ -93,7 +99,7 @@ private:
     double phase = 0.4;
 };
 
-/** A real analysis thread and image builder, both stepped by the test. */
+/** An analysis and the image steps of one tick, both run by the test on its own thread. */
 class Pipeline
 {
 public:
@@ -104,9 +110,9 @@ public:
         fft.setHopSize(hop);
         fft.setEnhanced(enhanced);
         fft.setFloorDb(-100.0f);
-        builder.setColourMap(std::make_unique<ColourMap>(turbo));
-        builder.setRenderSize(width, height);
-        builder.setScrollMode(true);
+        settings.setColourMap(std::make_unique<ColourMap>(turbo));
+        settings.setRenderSize(width, height);
+        settings.setScrollMode(true);
     }
 
     void analyse(const std::vector<float>& samples)
@@ -115,15 +121,17 @@ public:
         fft.runAnalysisPass();
     }
 
-    void tick(float columns)
+    void tick(float columns) { images.processTick(columns); }
+
+    void setFramesPerColumn(int frames)
     {
-        displayTick.advance(columns);
-        builder.runTick();
+        settings.setFramesPerColumn(frames, FFTProcessor::frameFifoSize - 1);
     }
+    void setFrequencyScaleType(int type) { images.getFrequencyScale().setScaleType(type); }
 
     FFTProcessor fft{FFTProcessor::ThreadMode::manual};
-    DisplayTick displayTick;
-    SpectrogramImageBuilder builder{fft, displayTick, SpectrogramImageBuilder::ThreadMode::manual};
+    ImageSettings settings;
+    ImageTickProcessor images{fft, settings};
 };
 
 //==============================================================================
@@ -241,9 +249,9 @@ TEST_P(ImageBuilderSineRow, FullScaleSineOnABinCentreLandsOnItsRowAtLevelOne)
 
     const int hop = enhanced ? 256 : 512;
     Pipeline p(1023, hop, enhanced, width, height);
-    p.builder.setFrequencyScaleType(scale);
-    p.builder.setFloorDb(-100.0f);
-    p.builder.setCeilingDb(0.0f);
+    p.setFrequencyScaleType(scale);
+    p.settings.setFloorDb(-100.0f);
+    p.settings.setCeilingDb(0.0f);
 
     Tone tone(frequency);
     for (int i = 0; i < 40; ++i)
@@ -252,7 +260,7 @@ TEST_P(ImageBuilderSineRow, FullScaleSineOnABinCentreLandsOnItsRowAtLevelOne)
         p.tick(1.0f);
     }
 
-    const auto& image = p.builder.getNewestImage();
+    const auto& image = p.images.getNewestImage();
     ASSERT_EQ(image.getWidth(), width);
     ASSERT_EQ(image.getHeight(), height);
 
@@ -268,15 +276,15 @@ INSTANTIATE_TEST_SUITE_P(AllScalesBothModes, ImageBuilderSineRow,
                                            SineCase{1, true}, SineCase{2, true}, SineCase{3, true},
                                            SineCase{4, true}));
 
-TEST(SpectrogramImageBuilder, TurboDecodesEveryEntryUniquely)
+TEST(ImageTickProcessor, TurboDecodesEveryEntryUniquely)
 {
     const MapDecoder decoder(turbo);
     EXPECT_EQ(decoder.numDistinct(), (size_t)ColourMap::size);
-    EXPECT_EQ(decoder.entryOf(juce::Colour(SpectrogramImageBuilder::backgroundColour)), -1);
+    EXPECT_EQ(decoder.entryOf(juce::Colour(WorkingImage::backgroundColour)), -1);
 }
 
 //==============================================================================
-TEST(SpectrogramImageBuilder, EnhancedDrawsALinearChirpAtLeastThreeTimesNarrower)
+TEST(ImageTickProcessor, EnhancedDrawsALinearChirpAtLeastThreeTimesNarrower)
 {
     constexpr int height = 512;
     constexpr float maxFraction = 0.25f; // 0 .. 6 kHz: 128 bins of 46.9 Hz on 512 rows
@@ -285,10 +293,10 @@ TEST(SpectrogramImageBuilder, EnhancedDrawsALinearChirpAtLeastThreeTimesNarrower
     const auto widthAtHalfPeak = [&](bool enhanced)
     {
         Pipeline p(1023, 256, enhanced, 16, height);
-        p.builder.setFrequencyScaleType(0);
-        p.builder.setMaxFrequencyFraction(maxFraction);
-        p.builder.setFloorDb(-60.0f);
-        p.builder.setCeilingDb(0.0f);
+        p.setFrequencyScaleType(0);
+        p.settings.setMaxFrequencyFraction(maxFraction);
+        p.settings.setFloorDb(-60.0f);
+        p.settings.setCeilingDb(0.0f);
 
         Tone chirp(1000.0, 2000.0);
         for (int i = 0; i < 120; ++i)
@@ -298,7 +306,7 @@ TEST(SpectrogramImageBuilder, EnhancedDrawsALinearChirpAtLeastThreeTimesNarrower
         }
 
         const MapDecoder decoder(turbo);
-        const auto column = decoder.column(p.builder.getNewestImage(), 15);
+        const auto column = decoder.column(p.images.getNewestImage(), 15);
         const int peak = *std::max_element(column.begin(), column.end());
         EXPECT_GT(peak, 200);
         return std::count_if(column.begin(), column.end(), [&](int e) { return e >= 0 && 2 * e >= peak; });
@@ -328,13 +336,13 @@ TEST_P(ImageBuilderColumnAccounting, DrawsAndConsumesAsTheRateAllows)
 {
     const auto c = GetParam();
     CodedPipeline p;
-    p.builder.setFramesPerColumn(c.framesPerColumn);
+    p.setFramesPerColumn(c.framesPerColumn);
     p.analyse(codedFrames(0, c.framesWaiting));
     ASSERT_EQ(p.fft.getNumFramesReady(), c.framesWaiting);
 
     p.tick(c.rate);
 
-    EXPECT_EQ(p.builder.getWritePosition(), c.expectedColumns);
+    EXPECT_EQ(p.images.getWritePosition(), c.expectedColumns);
     EXPECT_EQ(p.fft.getNumFramesReady(), c.framesWaiting - c.expectedConsumed);
 }
 
@@ -357,61 +365,61 @@ TEST_P(ImageBuilderFractionalRate, DrawsOneColumnWheneverTheSumCrossesAWholeNumb
     for (int n = 1; n <= 20; ++n)
     {
         p.analyse(codedFrames(n, 1));
-        const int before = p.builder.getWritePosition();
+        const int before = p.images.getWritePosition();
         p.tick((float)tenths / 10.0f);
 
         const int expected = (tenths * n) / 10 - (tenths * (n - 1)) / 10; // floor(r n) - floor(r (n - 1))
-        EXPECT_EQ(p.builder.getWritePosition() - before, expected) << "tick " << n;
+        EXPECT_EQ(p.images.getWritePosition() - before, expected) << "tick " << n;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ImageBuilderFractionalRate, ::testing::Values(4, 7, 1));
 
-TEST(SpectrogramImageBuilder, FractionAboveOneIsNotCarried)
+TEST(ImageTickProcessor, FractionAboveOneIsNotCarried)
 {
     CodedPipeline p;
     p.analyse(codedFrames(0, 8));
     p.tick(2.7f);
-    ASSERT_EQ(p.builder.getWritePosition(), 2);
+    ASSERT_EQ(p.images.getWritePosition(), 2);
 
     p.tick(0.5f); // 0.7 carried over would make this tick reach 1
-    EXPECT_EQ(p.builder.getWritePosition(), 2);
+    EXPECT_EQ(p.images.getWritePosition(), 2);
 }
 
-TEST(SpectrogramImageBuilder, NonFiniteRatesNeitherDrawNorStopLaterTicks)
+TEST(ImageTickProcessor, NonFiniteRatesNeitherDrawNorStopLaterTicks)
 {
     CodedPipeline p;
     p.analyse(codedFrames(0, 10));
     p.tick(std::nanf(""));
     p.tick(-3.0f);
-    EXPECT_EQ(p.builder.getWritePosition(), 0);
+    EXPECT_EQ(p.images.getWritePosition(), 0);
 
     p.tick(std::numeric_limits<float>::infinity()); // limited by the frames waiting
-    EXPECT_EQ(p.builder.getWritePosition(), 10);
+    EXPECT_EQ(p.images.getWritePosition(), 10);
 
     p.analyse(codedFrames(10, 1));
     p.tick(1.0f);
-    EXPECT_EQ(p.builder.getWritePosition(), 11);
+    EXPECT_EQ(p.images.getWritePosition(), 11);
 }
 
-TEST(SpectrogramImageBuilder, WithoutARenderSizeFramesArePoppedButNothingIsPublished)
+TEST(ImageTickProcessor, WithoutARenderSizeFramesArePoppedButNothingIsPublished)
 {
     CodedPipeline p(0, 0);
     p.analyse(codedFrames(0, 5));
     p.tick(5.0f);
     EXPECT_EQ(p.fft.getNumFramesReady(), 0);
-    EXPECT_TRUE(p.builder.getNewestImage().isNull());
-    EXPECT_EQ(p.builder.getWritePosition(), 0);
+    EXPECT_TRUE(p.images.getNewestImage().isNull());
+    EXPECT_EQ(p.images.getWritePosition(), 0);
 }
 
 //==============================================================================
-TEST(SpectrogramImageBuilder, ScrollRingShowsTheNewestColumnsAtTheRight)
+TEST(ImageTickProcessor, ScrollRingShowsTheNewestColumnsAtTheRight)
 {
     CodedPipeline p(400, 16);
     p.draw(1000);
-    EXPECT_EQ(p.builder.getWritePosition(), 200);
+    EXPECT_EQ(p.images.getWritePosition(), 200);
 
-    const auto& image = p.builder.getNewestImage();
+    const auto& image = p.images.getNewestImage();
     ASSERT_EQ(image.getWidth(), 400);
     const MapDecoder decoder(turbo);
     // Ring columns 600 .. 799 then 0 .. 199 hold frames 600 .. 999.
@@ -419,17 +427,17 @@ TEST(SpectrogramImageBuilder, ScrollRingShowsTheNewestColumnsAtTheRight)
         ASSERT_EQ(decodeColumn(decoder, image, x), (600 + x) % numCodes) << "column " << x;
 }
 
-TEST(SpectrogramImageBuilder, StaticDrawingWrapsInsideItsHalf)
+TEST(ImageTickProcessor, StaticDrawingWrapsInsideItsHalf)
 {
     CodedPipeline p(400, 16);
-    p.builder.setScrollMode(false);
+    p.settings.setScrollMode(false);
     p.draw(398);
-    ASSERT_EQ(p.builder.getWritePosition(), 398);
+    ASSERT_EQ(p.images.getWritePosition(), 398);
 
     p.draw(3); // frames 398, 399, 400
-    EXPECT_EQ(p.builder.getWritePosition(), 1);
+    EXPECT_EQ(p.images.getWritePosition(), 1);
 
-    const auto& image = p.builder.getNewestImage();
+    const auto& image = p.images.getNewestImage();
     const MapDecoder decoder(turbo);
     EXPECT_EQ(decodeColumn(decoder, image, 398), 398 % numCodes);
     EXPECT_EQ(decodeColumn(decoder, image, 399), 399 % numCodes);
@@ -452,11 +460,11 @@ TEST_P(ImageBuilderScrollToStatic, RestartsInTheHalfOfTheWritePositionOnACleanIm
     const auto c = GetParam();
     CodedPipeline p(400, 16);
     p.draw(c.columnsBefore);
-    p.builder.setScrollMode(false);
+    p.settings.setScrollMode(false);
     p.draw(1);
 
-    EXPECT_EQ(p.builder.getWritePosition(), c.expectedPosition + 1);
-    const auto& image = p.builder.getNewestImage();
+    EXPECT_EQ(p.images.getWritePosition(), c.expectedPosition + 1);
+    const auto& image = p.images.getNewestImage();
     const MapDecoder decoder(turbo);
     for (int x = 0; x < 400; ++x)
         ASSERT_EQ(decodeColumn(decoder, image, x), x == 0 ? c.columnsBefore % numCodes : -1)
@@ -467,11 +475,11 @@ INSTANTIATE_TEST_SUITE_P(Halves, ImageBuilderScrollToStatic,
                          ::testing::Values(ModeSwitchCase{300, 0}, ModeSwitchCase{500, 400}));
 
 //==============================================================================
-TEST(SpectrogramImageBuilder, ReaderKeepsItsImageWhileTheWriterGoesOn)
+TEST(ImageTickProcessor, ReaderKeepsItsImageWhileTheWriterGoesOn)
 {
     CodedPipeline p(64, 16);
     p.draw(10);
-    const juce::Image taken = p.builder.getNewestImage();
+    const juce::Image taken = p.images.getNewestImage();
     const juce::Image copy = taken.createCopy();
 
     for (int i = 0; i < 6; ++i)
@@ -483,8 +491,8 @@ TEST(SpectrogramImageBuilder, ReaderKeepsItsImageWhileTheWriterGoesOn)
 
     // The next take is the newest: frame 15 at the right edge.
     const MapDecoder decoder(turbo);
-    EXPECT_EQ(decodeColumn(decoder, p.builder.getNewestImage(), 63), 15 % numCodes);
-    EXPECT_EQ(decodeColumn(decoder, p.builder.getNewestImage(), 63),
+    EXPECT_EQ(decodeColumn(decoder, p.images.getNewestImage(), 63), 15 % numCodes);
+    EXPECT_EQ(decodeColumn(decoder, p.images.getNewestImage(), 63),
               15 % numCodes); // nothing new: same image
 }
 
@@ -497,34 +505,41 @@ SpectralFrame makeFrame(int fftSize, int windowLength, int hop, bool enhanced)
     return frame;
 }
 
-/** A builder with a working image, for mapping frames by hand. */
+/** A column mapper and its scale, for mapping frames by hand. */
 class ImageBuilderMapping : public ::testing::Test
 {
 protected:
-    void prepare(int height, int scale = 0)
+    void prepare(int columnHeight, int scaleType = 0)
     {
-        builder.setRenderSize(16, height);
-        builder.setFrequencyScaleType(scale);
-        builder.resizeIfNeeded();
+        height = columnHeight;
+        scale.setScaleType(scaleType);
+        mapper.prepare(height);
     }
 
     std::vector<float> map(const SpectralFrame& frame)
     {
         std::vector<float> column;
-        builder.mapFrameToColumn(frame, column);
+        mapper.map(frame, settings, scale, height, column);
         return column;
     }
 
-    FFTProcessor fft{FFTProcessor::ThreadMode::manual};
-    DisplayTick displayTick;
-    SpectrogramImageBuilder builder{fft, displayTick, SpectrogramImageBuilder::ThreadMode::manual};
+    void setFloorDb(float dB) { settings.floorDb = dB; }
+    void setCeilingDb(float dB) { settings.ceilingDb = dB; }
+    void setMinFrequencyFraction(float fraction) { settings.minFrequencyFraction = fraction; }
+    void setMaxFrequencyFraction(float fraction) { settings.maxFrequencyFraction = fraction; }
+    void setFrequencyScaleType(int type) { scale.setScaleType(type); }
+
+    FrameColumnMapper mapper;
+    FrameColumnMapper::Settings settings;
+    FrequencyScale scale;
+    int height = 0;
 };
 
 TEST_F(ImageBuilderMapping, LevelsFollowTheFloorAndCeiling)
 {
     prepare(32);
-    builder.setFloorDb(-100.0f);
-    builder.setCeilingDb(0.0f);
+    setFloorDb(-100.0f);
+    setCeilingDb(0.0f);
 
     for (const auto& [magnitude, level] : {std::pair{1.0e-5f, 0.0f}, {0.1f, 0.8f}, {1.0f, 1.0f}})
     {
@@ -539,7 +554,7 @@ TEST_F(ImageBuilderMapping, LevelsFollowTheFloorAndCeiling)
 TEST_F(ImageBuilderMapping, ReassignedEnergyWaitsForItsColumn)
 {
     prepare(64);
-    EXPECT_EQ(SpectrogramImageBuilder::pendingColumnCount(1023, 64), 17);
+    EXPECT_EQ(FrameColumnMapper::pendingColumnCount(1023, 64), 17);
 
     // Bin 100 at the window's start, bin 300 at its end, bin 200 just beyond it.
     auto first = makeFrame(1024, 1023, 64, true);
@@ -579,7 +594,7 @@ TEST_P(ImageBuilderReassignedFrequency, IsDrawnOnlyWithinABinAndInsideTheRange)
 {
     const auto c = GetParam();
     prepare(64);
-    builder.setMaxFrequencyFraction(0.5f); // 0 .. 12 kHz, bin 256 is the maximum
+    setMaxFrequencyFraction(0.5f); // 0 .. 12 kHz, bin 256 is the maximum
 
     const float binWidth = (float)(sampleRate / 1024);
     auto frame = makeFrame(1024, 1023, 64, true);
@@ -615,7 +630,7 @@ TEST_F(ImageBuilderMapping, PaddedScaleChoiceActsAsTheLastRealScale)
     const auto erb = map(frame);
     for (const int padded : {5, -1})
     {
-        builder.setFrequencyScaleType(padded);
+        setFrequencyScaleType(padded);
         EXPECT_EQ(map(frame), erb) << padded;
     }
 
@@ -642,10 +657,10 @@ TEST_P(ImageBuilderDegenerateSettings, GiveFiniteLevelsInsideTheColumn)
 {
     const auto c = GetParam();
     prepare(c.height);
-    builder.setMinFrequencyFraction(c.minFraction);
-    builder.setMaxFrequencyFraction(c.maxFraction);
-    builder.setFloorDb(c.floor);
-    builder.setCeilingDb(c.ceiling);
+    setMinFrequencyFraction(c.minFraction);
+    setMaxFrequencyFraction(c.maxFraction);
+    setFloorDb(c.floor);
+    setCeilingDb(c.ceiling);
 
     for (const bool enhanced : {false, true})
     {
@@ -685,7 +700,7 @@ TEST_F(ImageBuilderMapping, OneRowShowsTheLoudestBinOfTheWholeRange)
 TEST_F(ImageBuilderMapping, DirectCurrentStaysOutOfTheRowsBelowTheFirstBin)
 {
     prepare(512);
-    builder.setMaxFrequencyFraction(0.05f); // 0 .. 1200 Hz: about 20 rows per bin
+    setMaxFrequencyFraction(0.05f); // 0 .. 1200 Hz: about 20 rows per bin
     auto frame = makeFrame(1024, 1023, 64, false);
     frame[0].magnitude = 1.0f;
     const auto column = map(frame);
@@ -696,8 +711,8 @@ TEST_F(ImageBuilderMapping, DirectCurrentStaysOutOfTheRowsBelowTheFirstBin)
 TEST_F(ImageBuilderMapping, EqualFloorAndCeilingGiveZeroOrOne)
 {
     prepare(64);
-    builder.setFloorDb(-20.0f);
-    builder.setCeilingDb(-20.0f);
+    setFloorDb(-20.0f);
+    setCeilingDb(-20.0f);
     auto frame = makeFrame(256, 255, 256, false);
     for (int k = 0; k < frame.size(); ++k)
         frame[k].magnitude = k < 64 ? 0.01f : 1.0f; // -40 dB and 0 dB
@@ -724,17 +739,17 @@ TEST_P(ImageBuilderSilentPixels, TakeTheBackgroundOrTheLastMapEntryWhenTheRangeI
 {
     const auto c = GetParam();
     Pipeline p(255, 256, c.enhanced, 32, 24);
-    p.builder.setFloorDb(c.floor);
-    p.builder.setCeilingDb(c.ceiling);
+    p.settings.setFloorDb(c.floor);
+    p.settings.setCeilingDb(c.ceiling);
     for (int i = 0; i < 40; ++i) // more than the 32 visible columns
     {
         p.analyse(std::vector<float>(256, 0.0f));
         p.tick(1.0f);
     }
 
-    const auto& image = p.builder.getNewestImage();
+    const auto& image = p.images.getNewestImage();
     ASSERT_TRUE(image.isValid());
-    const auto expected = c.inverted ? MapDecoder(turbo).last() : SpectrogramImageBuilder::backgroundColour;
+    const auto expected = c.inverted ? MapDecoder(turbo).last() : WorkingImage::backgroundColour;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
             ASSERT_EQ(image.getPixelAt(x, y).getARGB(), expected) << x << ", " << y;
@@ -813,7 +828,7 @@ TEST_P(ImageBuilderResize, KeepsThePictureWhereItBelongs)
     const auto oldImage = codedImage(c.oldWidth, c.oldHeight, c.pairs);
     auto newImage = blackImage(c.newWidth, c.newHeight);
 
-    EXPECT_EQ(SpectrogramImageBuilder::copyOldContent(oldImage, newImage, c.writePosition, c.scroll),
+    EXPECT_EQ(WorkingImage::copyOldContent(oldImage, newImage, c.writePosition, c.scroll),
               c.expectedPosition);
     for (int x = 0; x < c.newWidth; ++x)
         ASSERT_EQ(codeAt(newImage, x), c.expectedCode(x)) << c.name << ": new column " << x;
@@ -881,19 +896,19 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(SpectrogramImageBuilder, RenderSizeChangeResizesThePublishedPictureAndKeepsItsColumns)
+TEST(ImageTickProcessor, RenderSizeChangeResizesThePublishedPictureAndKeepsItsColumns)
 {
     CodedPipeline p(400, 16);
     p.draw(100);
-    ASSERT_EQ(p.builder.getNewestImage().getWidth(), 400);
+    ASSERT_EQ(p.images.getNewestImage().getWidth(), 400);
 
-    p.builder.setRenderSize(800, 32); // 2x on
-    p.draw(1);                        // frame 100, at ring column 100 of 1600
+    p.settings.setRenderSize(800, 32); // 2x on
+    p.draw(1);                         // frame 100, at ring column 100 of 1600
 
-    const auto& image = p.builder.getNewestImage();
+    const auto& image = p.images.getNewestImage();
     ASSERT_EQ(image.getWidth(), 800);
     ASSERT_EQ(image.getHeight(), 32);
-    EXPECT_EQ(p.builder.getWritePosition(), 101);
+    EXPECT_EQ(p.images.getWritePosition(), 101);
 
     // Ring columns 99 and 98 hold old column 99 (frame 99), 97 and 96 frame 98, and so on.
     const MapDecoder decoder(turbo);
@@ -902,17 +917,17 @@ TEST(SpectrogramImageBuilder, RenderSizeChangeResizesThePublishedPictureAndKeeps
         EXPECT_EQ(decodeColumn(decoder, image, 799 - back), (100 - (back + 1) / 2) % numCodes) << back;
 }
 
-TEST(SpectrogramImageBuilder, PublishesOnlyRequestedSizes)
+TEST(ImageTickProcessor, PublishesOnlyRequestedSizes)
 {
     CodedPipeline p(400, 16);
     p.draw(3);
-    p.builder.setRenderSize(123, 45);
+    p.settings.setRenderSize(123, 45);
     p.draw(1);
-    EXPECT_EQ(p.builder.getNewestImage().getBounds(), juce::Rectangle<int>(0, 0, 123, 45));
+    EXPECT_EQ(p.images.getNewestImage().getBounds(), juce::Rectangle<int>(0, 0, 123, 45));
 
-    p.builder.setRenderSize(0, 45); // no picture: nothing new is published
+    p.settings.setRenderSize(0, 45); // no picture: nothing new is published
     p.draw(1);
-    EXPECT_EQ(p.builder.getNewestImage().getBounds(), juce::Rectangle<int>(0, 0, 123, 45));
+    EXPECT_EQ(p.images.getNewestImage().getBounds(), juce::Rectangle<int>(0, 0, 123, 45));
 }
 
 } // namespace
