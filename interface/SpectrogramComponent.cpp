@@ -22,15 +22,18 @@ SpectrogramComponent::SpectrogramComponent(AudioPluginAudioProcessor& processorT
     fftProcessor.onSampleRateChanged = [this](double) { updateColumnTiming(); };
     fftProcessor.flushFifos();
 
+    // All four parameters are looked up first, so that the first timing, computed as soon as
+    // "fftSize" is attached, already uses the real speed instead of handing on one for speed 0.
     modeParameter = processor.getParameterAs<juce::AudioParameterChoice>(ParamIDs::mode.getParamID());
+    fftSizeParameter = processor.getParameterAs<juce::AudioParameterChoice>(ParamIDs::fftSize.getParamID());
+    freezeParameter = processor.getParameterAs<juce::AudioParameterBool>(ParamIDs::freeze.getParamID());
+    speedParameter = processor.getParameterAs<juce::AudioParameterFloat>(ParamIDs::speed.getParamID());
+
     modeAttachment = processor.createParameterAttachment(ParamIDs::mode.getParamID(),
                                                          [this](float) { updateColumnTiming(); });
-    fftSizeParameter = processor.getParameterAs<juce::AudioParameterChoice>(ParamIDs::fftSize.getParamID());
     fftSizeAttachment = processor.createParameterAttachment(ParamIDs::fftSize.getParamID(),
                                                             [this](float) { updateColumnTiming(); });
-    freezeParameter = processor.getParameterAs<juce::AudioParameterBool>(ParamIDs::freeze.getParamID());
     freezeAttachment = processor.createParameterAttachment(ParamIDs::freeze.getParamID(), [](float) {});
-    speedParameter = processor.getParameterAs<juce::AudioParameterFloat>(ParamIDs::speed.getParamID());
     speedAttachment = processor.createParameterAttachment(ParamIDs::speed.getParamID(),
                                                           [this](float) { updateColumnTiming(); });
 
