@@ -226,10 +226,9 @@ void SpectrogramContainer::mouseDown(const juce::MouseEvent& e)
 
     buildContextMenu();
 
-    auto* editor = findParentEditor(*this);
-    const int itemHeight = juce::jmax(15, editor != nullptr ? (int)getDiagonalScale(*this) : 46);
-    const auto options =
-        juce::PopupMenu::Options().withParentComponent(editor).withStandardItemHeight(itemHeight);
+    const auto options = juce::PopupMenu::Options()
+                             .withParentComponent(findParentEditor(*this))
+                             .withStandardItemHeight(getMenuItemHeight());
 
     contextMenu.showMenuAsync(options,
                               [safe = juce::Component::SafePointer<SpectrogramContainer>(this)](int result)
@@ -238,6 +237,11 @@ void SpectrogramContainer::mouseDown(const juce::MouseEvent& e)
                                       self->handleContextMenuResult(result);
                               });
     readoutPopup.setVisible(false);
+}
+
+int SpectrogramContainer::getMenuItemHeight() const
+{
+    return juce::jmax(15, (int)getDiagonalScale(*this));
 }
 
 void SpectrogramContainer::handleContextMenuResult(int itemId)

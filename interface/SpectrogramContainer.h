@@ -59,6 +59,8 @@ public:
     void buildContextMenu();
     const juce::PopupMenu& getContextMenu() const noexcept { return contextMenu; }
     void handleContextMenuResult(int itemId);
+    /** The menu's item height: the list-item height scaled with the editor's diagonal. */
+    int getMenuItemHeight() const;
 
     /** "440.00Hz (A3)", "445.00Hz (A3 +20cents)"; no note at or outside 20 Hz and 10 kHz. */
     static juce::String formatReadout(double frequency);
