@@ -328,9 +328,9 @@ TEST_F(ContainerTest, FrequencyRangeFollowsTheParametersAndTheSampleRate)
 
 TEST_F(ContainerTest, WithoutASampleRateTheAxisIsEmpty)
 {
+    container.reset();
     processor = std::make_unique<ov::kelo::AudioPluginAudioProcessor>();
     processor->initialise();
-    container.reset();
     makeContainer();
     kelotest::pumpPendingMessages();
     EXPECT_EQ(container->getSampleRate(), 0.0f);
