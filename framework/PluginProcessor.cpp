@@ -5,6 +5,7 @@
 #include "framework/PresetLocation.h"
 #include "framework/SettingsIds.h"
 #include "framework/ValueTreeMerge.h"
+#include "framework/gui/PluginEditor.h"
 
 #include <cmath>
 #include <cstring>
@@ -145,7 +146,10 @@ void PluginProcessor::processThroughBypassDelay(juce::AudioBuffer<float>& buffer
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return createEditorInternal();
+    auto* editor = createEditorInternal();
+    if (auto* pluginEditor = dynamic_cast<PluginEditor*>(editor))
+        pluginEditor->initialiseEditor();
+    return editor;
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "framework/PluginProcessor.h"
 
 #include <atomic>
+#include <functional>
 
 namespace kelotest
 {
@@ -42,13 +43,16 @@ public:
     void releaseResources() override {}
     void reset() override { ++resetCalls; }
     double getTailLengthSeconds() const override { return 0.0; }
-    juce::String getReleaseNotesUrl() const override { return "https://www.example.com/notes"; }
+    juce::String getReleaseNotesUrl() const override { return releaseNotesUrl; }
     juce::String getProductPageUrl() const override { return "https://www.example.com/product"; }
     void prepareToPlayInternal(double, int) override {}
     int getBypassDelaySamples(const juce::dsp::ProcessSpec&) override { return bypassDelaySamples; }
     void processBlockInternal(juce::AudioBuffer<float>&, juce::MidiBuffer&) override { ++processedBlocks; }
     int getCopyrightYear() const override { return 2025; }
-    juce::AudioProcessorEditor* createEditorInternal() override { return nullptr; }
+    juce::AudioProcessorEditor* createEditorInternal() override
+    {
+        return makeEditor ? makeEditor(*this) : nullptr;
+    }
     bool isBeta() const override { return beta; }
     int getBetaNumber() const override { return betaNumber; }
 
@@ -66,6 +70,9 @@ public:
     std::atomic<int> processedBlocks{0};
     int bypassDelaySamples = 0;
     bool beta = false;
+    juce::String releaseNotesUrl{"https://www.example.com/notes"};
+    /** What createEditor makes; none unless a test says. */
+    std::function<juce::AudioProcessorEditor*(FrameworkTestProcessor&)> makeEditor;
     int betaNumber = 0;
 };
 
