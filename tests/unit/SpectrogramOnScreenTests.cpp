@@ -287,6 +287,21 @@ TEST_F(SpectrogramOnScreenTest, SweepAndChordInScrollAndStaticDrawing)
     play(Signal::chord, 2500);
     save(snapshotOf(*container), "spectrogram-classic-mel-scroll-chord");
 
+    // A press over the middle tone: the crosshair, the readout beside the mouse and the key of the note.
+    auto& spectrogram = container->getSpectrogram();
+    const float y = expectedRow(329.6276f, spectrogram.getHeight());
+    const auto press = juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {500.0f, y},
+                                        juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                        &spectrogram, &spectrogram, juce::Time::getCurrentTime(), {500.0f, y},
+                                        juce::Time::getCurrentTime(), 1, false);
+    spectrogram.mouseDown(press);
+    play(Signal::chord, 300);
+    EXPECT_EQ(container->getKeyboard().getHighlightedNote(), 64) << "E4";
+    EXPECT_TRUE(container->getReadoutPopup().getText().contains("(E3"))
+        << container->getReadoutPopup().getText();
+    save(snapshotOf(*container), "spectrogram-classic-mel-press-on-e");
+    spectrogram.mouseUp(press);
+
     set("mode", 1.0f);
     set("drawMode", 0.0f);
     processor->getImageBuilder().setColourMap(std::make_unique<ov::kelo::ColourMap>(4)); // inferno
