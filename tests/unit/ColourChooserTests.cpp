@@ -11,6 +11,8 @@
 #include "interface/PluginLookAndFeel.h"
 #include "support/TestHelpers.h"
 
+#include "X11AtomGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -429,6 +431,9 @@ TEST(CyclingArrows, ArrowsPointOutwards)
 
 TEST_F(ColourChooserTest, PictureOfTheOpenListInThreeColumns)
 {
+    // A popup menu needs a display: JUCE places it on one.
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
     auto processor = makeProcessor();
     PluginLookAndFeel look;
     BareEditor editor(*processor, 1818, 1000);

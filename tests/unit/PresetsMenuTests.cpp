@@ -5,6 +5,8 @@
 #include "framework/PresetsManager.h"
 #include "framework/gui/WebPageOpener.h"
 
+#include "X11AtomGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -384,6 +386,9 @@ TEST_F(PresetsMenuTest, SaveAsWritesTheChosenFileAndLoadsIt)
 
 TEST_F(PresetsMenuTest, ResultAfterThePanelIsGoneDoesNothing)
 {
+    // A popup menu needs a display: JUCE places it on one.
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
     installInitPreset();
     auto& panel = openPanel();
     auto* modal = juce::ModalComponentManager::getInstance();
@@ -401,6 +406,9 @@ TEST_F(PresetsMenuTest, ResultAfterThePanelIsGoneDoesNothing)
 
 TEST_F(PresetsMenuTest, PictureOfTheOpenMenu)
 {
+    // A popup menu needs a display: JUCE places it on one.
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
     installInitPreset();
     for (const char* name : {"Ambient.ovpreset", "Voice.ovpreset", "Live/Drums.ovpreset"})
         writePreset(userFolder().getChildFile(name), {});

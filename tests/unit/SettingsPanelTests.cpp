@@ -9,6 +9,8 @@
 #include "interface/SettingsComponent.h"
 #include "support/TestHelpers.h"
 
+#include "X11AtomGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -326,6 +328,9 @@ TEST_F(SettingsPanelTest, ArrowsStepThroughTheListInItsOrderAndWrap)
 
 TEST_F(SettingsPanelTest, ClickingThePreviewOpensTheColourList)
 {
+    // A popup menu needs a display: JUCE places it on one.
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
     auto& panel = openPanel();
     auto& preview = panel.getColourPreview();
     ASSERT_FALSE(panel.getColourControl().comboBox.isPopupActive());
