@@ -42,7 +42,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 echo "=== Sanitizer build (address, undefined) ==="
-(cd build/asan && ctest --output-on-failure -j "$jobs") || failed+=("address and undefined sanitizers")
+# Under Xvfb, so that the tests that open windows and menus run with the sanitizers too.
+(cd build/asan && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs") \
+    || failed+=("address and undefined sanitizers")
 
 echo "=== Sanitizer build (thread) ==="
 (cd build/tsan && ctest --output-on-failure -j "$jobs") || failed+=("thread sanitizer")
