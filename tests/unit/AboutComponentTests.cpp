@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "ScreenTestSupport.h"
+#include "TestPictures.h"
 #include "engine/AudioPluginAudioProcessor.h"
 #include "framework/gui/WebPageOpener.h"
 #include "interface/AboutComponent.h"
@@ -218,14 +219,7 @@ TEST_F(AboutPanel, Picture)
     EXPECT_GT(litPixels(panel.getLinkLabel().getBounds()), 20);
     EXPECT_EQ(shot.getPixelAt(2, 2), juce::Colour(0xff111111));
 
-    const auto folder = juce::File(KELO_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(folder.createDirectory());
-    const auto file = folder.getChildFile("about-panel.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(shot, out));
-    }
+    const auto file = kelotest::testPictureFile("about-panel.png");
+    ASSERT_TRUE(kelotest::writePicture(shot, file));
     EXPECT_TRUE(juce::ImageFileFormat::loadFrom(file).isValid());
 }

@@ -1,6 +1,7 @@
 // The colour-map chooser, its list entries and previews, the button bar and the cycling arrows.
 
 #include "ControlsTestSupport.h"
+#include "TestPictures.h"
 #include "engine/AudioPluginAudioProcessor.h"
 #include "engine/colour/ColourMaps.h"
 #include "interface/ButtonBarComponent.h"
@@ -9,6 +10,7 @@
 #include "interface/ColourMapPreviewComponent.h"
 #include "interface/CyclingArrowsComponent.h"
 #include "interface/PluginLookAndFeel.h"
+#include "support/NullProcessor.h"
 #include "support/TestHelpers.h"
 
 #include "X11AtomGuard.h"
@@ -51,7 +53,7 @@ juce::RangedAudioParameter& parameter(juce::AudioProcessorValueTreeState& state,
 }
 
 /** A plain processor whose only purpose is to own choice parameters of any length. */
-class ChoiceHolder : public juce::AudioProcessor
+class ChoiceHolder : public kelotest::NullProcessor
 {
 public:
     ChoiceHolder() : state(*this, nullptr, "PARAMS", createLayout()) {}
@@ -67,23 +69,6 @@ public:
                                                                 juce::StringArray{"A", "B", "C"}, 0));
         return layout;
     }
-
-    const juce::String getName() const override { return "holder"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };
@@ -482,15 +467,8 @@ TEST_F(ColourChooserTest, PictureOfTheOpenListInThreeColumns)
                                                           .expanded(20)
                                                           .getIntersection(editor.getLocalBounds()),
                                                       true, 1.0f);
-    const auto folder = juce::File(KELO_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(folder.createDirectory());
-    const auto file = folder.getChildFile("colour-chooser-open.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-    }
+    const auto file = kelotest::testPictureFile("colour-chooser-open.png");
+    ASSERT_TRUE(kelotest::writePicture(image, file));
 
     juce::PopupMenu::dismissAllActiveMenus();
     kelotest::pumpMessagesUntil([&] { return editor.getNumChildComponents() == 1; });

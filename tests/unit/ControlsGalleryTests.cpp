@@ -3,6 +3,7 @@
 // it only catch a state that draws nothing different, or text that cannot fit.
 
 #include "ControlsTestSupport.h"
+#include "TestPictures.h"
 #include "framework/gui/AnimatedTextButton.h"
 #include "framework/gui/ComponentIgnoringRightButton.h"
 #include "framework/gui/LookAndFeel.h"
@@ -235,15 +236,8 @@ TEST(ControlsGallery, EveryFamilyInEveryState)
         }
     }
 
-    const auto folder = juce::File(KELO_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(folder.createDirectory());
-    const auto file = folder.getChildFile("controls-gallery.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(sheet, out));
-    }
+    const auto file = kelotest::testPictureFile("controls-gallery.png");
+    ASSERT_TRUE(kelotest::writePicture(sheet, file));
     const auto back = juce::ImageFileFormat::loadFrom(file);
     ASSERT_TRUE(back.isValid());
     EXPECT_EQ(back.getWidth(), width);

@@ -1,4 +1,5 @@
 #include "PresetsTestSupport.h"
+#include "TestPictures.h"
 
 #include "framework/gui/ConfirmDialogComponent.h"
 #include "framework/gui/FileListTreeItem.h"
@@ -129,15 +130,8 @@ TEST(FrameworkViewsPicture, PresetsBarTreesTableAndDialog)
         g.drawText("Confirmation dialog", 330, 372, 400, 24, juce::Justification::centredLeft);
     }
 
-    const auto folder = juce::File(KELO_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(folder.createDirectory());
-    const auto file = folder.getChildFile("framework-views.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, out));
-    }
+    const auto file = kelotest::testPictureFile("framework-views.png");
+    ASSERT_TRUE(kelotest::writePicture(picture, file));
     EXPECT_TRUE(juce::ImageFileFormat::loadFrom(file).isValid());
 
     sheet.removeAllChildren();

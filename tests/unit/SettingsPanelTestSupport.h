@@ -5,6 +5,7 @@
 
 #include "ControlsTestSupport.h"
 #include "EditorTestSupport.h"
+#include "TestPictures.h"
 #include "engine/AudioPluginAudioProcessor.h"
 #include "interface/PluginLookAndFeel.h"
 #include "interface/SettingsComponent.h"
@@ -113,12 +114,6 @@ inline juce::String shownText(juce::Slider& slider)
 
 inline void writeImage(const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File(KELO_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(folder.createDirectory());
-    const auto file = folder.getChildFile(name);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    ASSERT_TRUE(kelotest::writePicture(image, kelotest::testPictureFile(name)));
 }
 } // namespace settingstest

@@ -1,6 +1,7 @@
 #include "ControlsTestSupport.h"
 #include "EditorTestSupport.h"
 #include "ScreenTestSupport.h"
+#include "TestPictures.h"
 #include "engine/AudioPluginAudioProcessor.h"
 #include "engine/state/ParameterIds.h"
 #include "interface/PluginLookAndFeel.h"
@@ -263,14 +264,7 @@ TEST_F(SideBar, PictureOfItsStates)
     EXPECT_GT(brightness(2), brightness(3));
     EXPECT_GT(brightness(0), brightness(3));
 
-    const auto folder = juce::File(KELO_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(folder.createDirectory());
-    const auto file = folder.getChildFile("side-bar.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(sheet, out));
-    }
+    const auto file = kelotest::testPictureFile("side-bar.png");
+    ASSERT_TRUE(kelotest::writePicture(sheet, file));
     EXPECT_TRUE(juce::ImageFileFormat::loadFrom(file).isValid());
 }

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "SpectrogramTestSupport.h"
+#include "TestPictures.h"
 #include "X11AtomGuard.h"
 #include "engine/colour/ColourMap.h"
 #include "interface/PluginLookAndFeel.h"
@@ -149,13 +150,7 @@ struct SpectrogramOnScreenTest : KeloProcessorFixture
 
     void save(const juce::Image& image, const juce::String& name)
     {
-        const auto folder = juce::File(KELO_TEST_OUTPUT_DIR);
-        ASSERT_TRUE(folder.createDirectory());
-        const auto file = folder.getChildFile(name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+        ASSERT_TRUE(kelotest::writePicture(image, kelotest::testPictureFile(name + ".png")));
     }
 
     /** Row of the view where the container's axis puts a frequency (row centres at y + 0.5). */

@@ -2,6 +2,7 @@
 // the web-page seam, and two pictures of it written into the build folder.
 
 #include "EditorTestSupport.h"
+#include "TestPictures.h"
 
 #include "framework/gui/LookAndFeel.h"
 #include "framework/gui/UpdateChangeLogComponent.h"
@@ -27,15 +28,8 @@ struct ChangeLogOverlay : ::testing::Test
 /** Writes a picture for a person to look at, and reads it back. */
 void writePicture(const juce::Image& image, const char* name)
 {
-    const auto folder = juce::File(KELO_TEST_OUTPUT_DIR);
-    ASSERT_TRUE(folder.createDirectory());
-    const auto file = folder.getChildFile(name);
-    file.deleteFile();
-    {
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-    }
+    const auto file = kelotest::testPictureFile(name);
+    ASSERT_TRUE(kelotest::writePicture(image, file));
     const auto back = juce::ImageFileFormat::loadFrom(file);
     ASSERT_TRUE(back.isValid());
     EXPECT_EQ(back.getWidth(), image.getWidth());
