@@ -75,6 +75,7 @@ int main(int argc, char** argv)
         kelobench::registerAudioPathBenchmarks();
         kelobench::registerBreakdownBenchmarks();
         kelobench::registerClosedEditorBenchmarks();
+        kelobench::registerViewBenchmarks();
 
         kelobench::SummaryReporter reporter;
         if (benchmark::RunSpecifiedBenchmarks(&reporter) == 0)

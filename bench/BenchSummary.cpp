@@ -149,6 +149,24 @@ Row audioRow(const SummaryReporter& results)
         row.ratio = block->cpuSeconds / downmix->cpuSeconds;
     return row;
 }
+Row viewRow(const SummaryReporter& results, const char* size)
+{
+    Row row;
+    row.goal = 1.2;
+    row.what = std::string("view, painting one refresh at ") + size;
+
+    const auto paint = results.find(std::string("view/paint/") + size);
+    const auto copy = results.find(std::string("copy/drawImageAt/") + size);
+    if (!paint || !copy)
+        return row;
+
+    row.measured = duration(paint->cpuSeconds);
+    row.baseline = "plain drawImageAt of that size: " + duration(copy->cpuSeconds);
+    if (copy->cpuSeconds > 0.0)
+        row.ratio = paint->cpuSeconds / copy->cpuSeconds;
+    return row;
+}
+
 Row suspendedRow(const SummaryReporter& results)
 {
     Row row;
@@ -273,6 +291,8 @@ std::string makeSummary(const SummaryReporter& results)
                         imageRow(results, "Enhanced", "1818x1000", true),
                         imageRow(results, "Classic", "3636x2000", true),
                         imageRow(results, "Enhanced", "3636x2000", true),
+                        viewRow(results, "1818x1000"),
+                        viewRow(results, "3636x2000"),
                         audioRow(results),
                         suspendedRow(results),
                         idleRow(results)};

@@ -39,5 +39,6 @@ void registerClosedEditorBenchmarks();
 void registerImageBenchmarks();
 void registerAudioPathBenchmarks();
 void registerBreakdownBenchmarks();
+void registerViewBenchmarks();
 
 } // namespace kelobench

@@ -59,6 +59,13 @@ public:
     /** Requested size in pixels (doubled for 2x rendering); both values change together. Applied by
         "ima" at its next batch. A size with a zero side means no picture. */
     void setRenderSize(int width, int height) noexcept { settings.setRenderSize(width, height); }
+    /** The size last requested (as limited), before "ima" has applied it. */
+    juce::Rectangle<int> getRequestedRenderSize() const noexcept
+    {
+        int width = 0, height = 0;
+        settings.getRenderSize(width, height);
+        return {width, height};
+    }
 
     void setScrollMode(bool shouldScroll) noexcept { settings.setScrollMode(shouldScroll); }
 

@@ -108,7 +108,9 @@ std::vector<std::string> productKeys()
             "Adjust the upper amplitude limit for the brightest levels",
             "Select a colour palette for the spectrogram",
             "Init",
-            "Design / DSP / GUI"};
+            "Design / DSP / GUI",
+            "Save as png",
+            "The picture could not be saved to this file:"};
 }
 
 juce::String tableText(const std::string& set, const TableInfo& info)

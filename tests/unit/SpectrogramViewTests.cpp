@@ -1,0 +1,350 @@
+#include "ControlsTestSupport.h"
+#include "SpectrogramTestSupport.h"
+#include "ThreadActivity.h"
+#include "interface/SpectrogramComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using kelotest::KeloProcessorFixture;
+using ov::kelo::SpectrogramComponent;
+
+namespace
+{
+// The column period written from its definition: 2.5 ms plus 13.5 ms times (1 - speed / 100) to the
+// power log2(27), halved in 2x rendering.
+double referenceSecondsPerColumn(double speed, bool hiDpi)
+{
+    const double x = std::clamp(1.0 - speed / 100.0, 0.0, 1.0);
+    return (2.5 + 13.5 * std::pow(x, std::log2(27.0))) * (hiDpi ? 0.5 : 1.0) / 1000.0;
+}
+
+struct SpectrogramViewTest : KeloProcessorFixture
+{
+    std::unique_ptr<SpectrogramComponent> makeView()
+    {
+        auto view = std::make_unique<SpectrogramComponent>(*processor, processor->getFftProcessor(),
+                                                           processor->getImageBuilder());
+        pumpPendingMessages();
+        return view;
+    }
+
+    static void pumpPendingMessages() { kelotest::pumpPendingMessages(); }
+};
+} // namespace
+
+// The worked timings: samples per column, hop and frames per column as the image thread and the
+// analysis get them.
+TEST_F(SpectrogramViewTest, ColumnTimingAndHopForSpeedModeSizeAndRate)
+{
+    struct Case
+    {
+        double rate;
+        float speed;
+        int mode; // 0 Classic, 1 Enhanced
+        int fftChoice;
+        bool hiDpi;
+        int samplesPerColumn, hop, framesPerColumn;
+    };
+    const Case cases[] = {
+        {48000.0, 40.0f, 1, 3, false, 177, 177, 1},  // 2048: h runs 22, 44, 88, 176, 352
+        {44100.0, 0.0f, 1, 2, false, 706, 176, 4},   // 1024: h 88, then 176 (nearest power 128)
+        {48000.0, 100.0f, 0, 3, false, 120, 120, 1}, // 2.5 ms
+        {48000.0, 100.0f, 0, 3, true, 60, 60, 1},    // 1.25 ms
+        {48000.0, 0.0f, 0, 3, false, 768, 768, 1},   // 16 ms
+        {48000.0, 0.0f, 0, 3, true, 384, 384, 1},    // 8 ms
+        {48000.0, 0.0f, 1, 3, false, 768, 192, 4},   // 2048: h 96, 192 (nearest 256 >= 255)
+        {48000.0, 0.0f, 1, 5, false, 768, 768, 1},   // 8192: h doubles to 768 (ties go up: 1024)
+        // The padded choices act as 8192, as the processor analyses them.
+        {48000.0, 0.0f, 1, 6, false, 768, 768, 1},
+        {48000.0, 0.0f, 1, 9, false, 768, 768, 1},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, speed " << c.speed << ", mode " << c.mode
+                                        << ", fftSize choice " << c.fftChoice << (c.hiDpi ? ", 2x" : ""));
+        prepare(c.rate);
+        set("speed", c.speed);
+        set("mode", (float)c.mode);
+        set("fftSize", (float)c.fftChoice);
+        auto view = makeView();
+        view->setHiDpi(c.hiDpi);
+
+        EXPECT_NEAR(view->getSecondsPerColumn(), referenceSecondsPerColumn(c.speed, c.hiDpi), 1.0e-6);
+        EXPECT_EQ(view->getSamplesPerColumn(), c.samplesPerColumn);
+        EXPECT_EQ(view->getHopSize(), c.hop);
+        EXPECT_EQ(processor->getFftProcessor().getHopSize(), c.hop);
+        EXPECT_EQ(processor->getImageBuilder().getFramesPerColumn(), c.framesPerColumn);
+    }
+}
+
+TEST_F(SpectrogramViewTest, TimingFollowsTheParametersAndTheSampleRateWhileTheViewLives)
+{
+    prepare(48000.0);
+    set("mode", 1.0f);
+    set("fftSize", 3.0f);
+    set("speed", 40.0f);
+    auto view = makeView();
+    EXPECT_EQ(view->getSamplesPerColumn(), 177);
+
+    set("speed", 0.0f);
+    EXPECT_EQ(view->getSamplesPerColumn(), 768);
+    EXPECT_EQ(processor->getFftProcessor().getHopSize(), 192);
+
+    set("mode", 0.0f);
+    EXPECT_EQ(processor->getFftProcessor().getHopSize(), 768);
+
+    prepare(44100.0); // the FFT processor reports it on the message thread
+    EXPECT_EQ(view->getSamplesPerColumn(), 706);
+    EXPECT_EQ(processor->getFftProcessor().getHopSize(), 706);
+
+    view.reset();
+    prepare(96000.0);
+    EXPECT_EQ(processor->getFftProcessor().getHopSize(), 706) << "a gone view is told nothing";
+}
+
+// Below a few kilohertz the Enhanced hop comes out as 0: nothing is handed on then.
+TEST_F(SpectrogramViewTest, AZeroHopLeavesTheAnalysisAndTheImageAlone)
+{
+    prepare(1000.0); // 2.5 ms are 3 samples, an eighth of that is 0
+    set("speed", 100.0f);
+    set("mode", 1.0f);
+    processor->getFftProcessor().setHopSize(333);
+    processor->getImageBuilder().setFramesPerColumn(7);
+    processor->getImageBuilder().setRenderSize(0, 0);
+
+    auto view = makeView();
+    view->setBounds(0, 0, 300, 200);
+
+    EXPECT_EQ(view->getHopSize(), 0);
+    EXPECT_EQ(processor->getFftProcessor().getHopSize(), 333);
+    EXPECT_EQ(processor->getImageBuilder().getFramesPerColumn(), 7);
+    EXPECT_EQ(processor->getImageBuilder().getRequestedRenderSize(), juce::Rectangle<int>())
+        << "no render size";
+}
+
+TEST_F(SpectrogramViewTest, RenderSizeIsThePixelSizeDoubledIn2x)
+{
+    prepare(48000.0);
+    auto view = makeView();
+    auto& builder = processor->getImageBuilder();
+
+    view->setBounds(0, 0, 640, 360);
+    EXPECT_EQ(builder.getRequestedRenderSize(), juce::Rectangle<int>(640, 360));
+
+    view->setHiDpi(true);
+    EXPECT_TRUE(view->isHiDpi());
+    EXPECT_EQ(builder.getRequestedRenderSize(), juce::Rectangle<int>(1280, 720));
+    EXPECT_NEAR(view->getSecondsPerColumn(), referenceSecondsPerColumn(value("speed"), true), 1.0e-6);
+
+    view->setSize(100, 50);
+    EXPECT_EQ(builder.getRequestedRenderSize(), juce::Rectangle<int>(200, 100));
+
+    view->setHiDpi(false);
+    EXPECT_EQ(builder.getRequestedRenderSize(), juce::Rectangle<int>(100, 50));
+
+    view->setSize(0, 50);
+    EXPECT_EQ(builder.getRequestedRenderSize(), juce::Rectangle<int>(100, 50))
+        << "an empty view asks for nothing";
+}
+
+TEST_F(SpectrogramViewTest, ARefreshWithin10MsIsDroppedAndTheNextCarriesTheWholeTime)
+{
+    prepare(48000.0);
+    set("speed", 100.0f); // 2.5 ms per column
+    auto view = makeView();
+    auto& tick = processor->getDisplayTick();
+
+    view->handleVBlank(100.0);
+    const auto afterFirst = tick.tickCount.load();
+    EXPECT_GT(afterFirst, 0);
+
+    view->handleVBlank(100.005);
+    EXPECT_EQ(tick.tickCount.load(), afterFirst) << "5 ms after the last: dropped";
+
+    view->handleVBlank(100.025);
+    EXPECT_EQ(tick.tickCount.load(), afterFirst + 1);
+    EXPECT_NEAR(tick.columnsToAdvance.load(), 0.025 / 0.0025, 1.0e-3) << "the whole 25 ms since 100.0";
+
+    view->handleVBlank(100.02);
+    EXPECT_EQ(tick.tickCount.load(), afterFirst + 1) << "a clock going back is no refresh";
+}
+
+// The first refresh measures from time 0: the column count stays a finite number of int range.
+TEST_F(SpectrogramViewTest, TheFirstRefreshAfterConstructionKeepsItsColumnCountInRange)
+{
+    prepare(48000.0);
+    set("speed", 100.0f);
+    auto view = makeView();
+    auto& tick = processor->getDisplayTick();
+
+    for (const double t : {5.0e8, 1.0e12})
+    {
+        auto fresh = makeView();
+        const auto before = tick.tickCount.load();
+        fresh->handleVBlank(t);
+        EXPECT_EQ(tick.tickCount.load(), before + 1);
+        const float columns = tick.columnsToAdvance.load();
+        EXPECT_TRUE(std::isfinite(columns));
+        EXPECT_GE(columns, 0.0f);
+        EXPECT_LE(columns, (float)std::numeric_limits<int>::max());
+    }
+}
+
+TEST_F(SpectrogramViewTest, TheRefreshClockIsTheHighResolutionCounterInSeconds)
+{
+    auto view = makeView();
+    ASSERT_TRUE(view->refreshClock);
+    const double before = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    const double now = view->refreshClock();
+    const double after = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
+}
+
+TEST_F(SpectrogramViewTest, PaintsBlackWithoutAnImageAndThePublishedImageOnceThereIsOne)
+{
+    prepare(48000.0);
+    set("mode", 0.0f);
+    set("speed", 100.0f);
+    auto view = makeView();
+    view->setBounds(0, 0, 200, 100);
+
+    const auto black = view->createComponentSnapshot(view->getLocalBounds());
+    for (int y = 0; y < 100; y += 9)
+        for (int x = 0; x < 200; x += 13)
+            ASSERT_EQ(black.getPixelAt(x, y).getARGB(), 0xff000000u) << x << "," << y;
+
+    // A loud noise for a while, so that every row of the image gets some level.
+    view->handleVisibilityChange(true);
+    juce::Random random(7);
+    juce::AudioBuffer<float> block(2, 480);
+    juce::MidiBuffer midi;
+    double t = 10.0;
+    juce::Image picture;
+    const bool drawn = kelotest::pumpMessagesUntil(
+        [&]
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample(c, i, random.nextFloat() * 2.0f - 1.0f);
+            processor->processBlock(block, midi);
+            view->handleVBlank(t += 0.01);
+            juce::Thread::sleep(10);
+            picture = view->createComponentSnapshot(view->getLocalBounds());
+            return picture.getPixelAt(100, 50).getARGB() != 0xff000000u;
+        },
+        5000);
+    EXPECT_TRUE(drawn) << "the published picture is painted";
+
+    // What is painted is the image the builder published, unscaled.
+    const auto& image = processor->getImageBuilder().getNewestImage();
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getBounds(), view->getLocalBounds());
+    view->handleVisibilityChange(false);
+}
+
+TEST_F(SpectrogramViewTest, ShowingStartsTheImageThreadAndAnalysisWithEmptyFifosAndHidingStopsThem)
+{
+    prepare(48000.0);
+    auto view = makeView();
+    auto& fft = processor->getFftProcessor();
+    auto& builder = processor->getImageBuilder();
+
+    std::vector<float> stale(4096, 0.5f);
+    fft.pushSamples(stale.data(), (int)stale.size());
+    ASSERT_GT(fft.getNumSamplesWaiting(), 0);
+    EXPECT_TRUE(processor->getAnalysisSuspended().load());
+
+    view->handleVisibilityChange(true);
+    EXPECT_TRUE(builder.isThreadRunning());
+    EXPECT_FALSE(processor->getAnalysisSuspended().load());
+    EXPECT_TRUE(fft.isRunning());
+    EXPECT_EQ(fft.getNumSamplesWaiting(), 0) << "no stale audio is drawn";
+    EXPECT_EQ(fft.getNumFramesReady(), 0);
+    EXPECT_TRUE(view->isRefreshAttached());
+    EXPECT_TRUE(
+        kelotest::pumpMessagesUntil([] { return !kelotest::ThreadActivity::findThreads("ima").empty(); }));
+
+    const auto hideStart = juce::Time::getMillisecondCounterHiRes();
+    view->handleVisibilityChange(false);
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - hideStart, 1000.0);
+    EXPECT_FALSE(builder.isThreadRunning()) << "stopped within the second";
+    EXPECT_TRUE(processor->getAnalysisSuspended().load());
+    EXPECT_FALSE(fft.isRunning());
+    EXPECT_FALSE(view->isRefreshAttached());
+
+    // Showing again works the same way.
+    fft.pushSamples(stale.data(), (int)stale.size());
+    view->handleVisibilityChange(true);
+    EXPECT_TRUE(builder.isThreadRunning());
+    EXPECT_EQ(fft.getNumSamplesWaiting(), 0);
+
+    view.reset();
+    EXPECT_FALSE(builder.isThreadRunning()) << "the destructor stops the image thread";
+}
+
+TEST_F(SpectrogramViewTest, ShiftClickTogglesFreezeAsOneGestureAndShowsNoCrosshair)
+{
+    prepare(48000.0);
+    auto view = makeView();
+    view->setBounds(0, 0, 200, 100);
+    int drags = 0;
+    view->onMouseDragFrequency = [&](const juce::MouseEvent&, float) { ++drags; };
+    kelotest::HostGestureLog gestures(*processor);
+
+    const juce::ModifierKeys shiftLeft(juce::ModifierKeys::leftButtonModifier |
+                                       juce::ModifierKeys::shiftModifier);
+    for (const float expected : {1.0f, 0.0f})
+    {
+        gestures.clear();
+        view->mouseDown(kelotest::mouseEvent(*view, {50.0f, 50.0f}, shiftLeft, {50.0f, 50.0f}));
+        EXPECT_EQ(value("freeze"), expected);
+        EXPECT_EQ(gestures.events("freeze"), "BSE");
+        EXPECT_FALSE(view->isCrosshairVisible());
+        view->mouseUp(kelotest::mouseEvent(*view, {50.0f, 50.0f}, shiftLeft, {50.0f, 50.0f}));
+    }
+    EXPECT_EQ(drags, 0);
+
+    // A right-click shows no crosshair either; a plain press does, until the release.
+    view->mouseDown(kelotest::mouseEvent(*view, {50.0f, 50.0f}, kelotest::rightButton, {50.0f, 50.0f}));
+    EXPECT_FALSE(view->isCrosshairVisible());
+    EXPECT_EQ(drags, 0);
+    view->mouseDown(kelotest::mouseEvent(*view, {50.0f, 50.0f}, kelotest::leftButton, {50.0f, 50.0f}));
+    EXPECT_TRUE(view->isCrosshairVisible());
+    EXPECT_EQ(drags, 1);
+    view->mouseUp(kelotest::mouseEvent(*view, {50.0f, 50.0f}, kelotest::leftButton, {50.0f, 50.0f}));
+    EXPECT_FALSE(view->isCrosshairVisible());
+}
+
+// The mouse reports frequencies on the image builder's axis: the top edge is its maximum, the bottom
+// its minimum; a view without height reports the minimum rather than a NaN.
+TEST_F(SpectrogramViewTest, MouseFrequenciesFollowTheImageAxisAndStayFiniteWithoutHeight)
+{
+    prepare(48000.0);
+    auto view = makeView();
+    const auto& scale = processor->getImageBuilder().getFrequencyScale();
+    view->setBounds(0, 0, 300, 200);
+
+    std::vector<float> moves;
+    view->onMouseMoveFrequency = [&](const juce::MouseEvent& e, float f)
+    {
+        moves.push_back(f);
+        EXPECT_LE(e.position.x, 300.0f) << "the event is moved inside the view";
+    };
+    view->mouseMove(kelotest::mouseEvent(*view, {10.0f, -0.5f}, {}));
+    view->mouseMove(kelotest::mouseEvent(*view, {500.0f, 199.5f}, {}));
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_FLOAT_EQ(moves[0], scale.getMaxFrequency());
+    EXPECT_FLOAT_EQ(moves[1], scale.getMinFrequency());
+
+    view->setBounds(0, 0, 300, 0);
+    for (const float y : {0.0f, 10.0f, -10.0f})
+    {
+        const float f = view->frequencyAtY(y);
+        EXPECT_TRUE(std::isfinite(f));
+        EXPECT_FLOAT_EQ(f, scale.getMinFrequency());
+    }
+}
