@@ -35,7 +35,8 @@ MainComponent::MainComponent(pluginCore::PluginEditor& editor, AudioPluginAudioP
     sideBar.onSettingsToggled = [this](bool shown)
     {
         settingsShown = shown;
-        settingsPanel.setVisible(shown);
+        // Only the standard view has room for the panel.
+        settingsPanel.setVisible(shown && !isCleanView());
         resized();
     };
     sideBar.onExportClicked = [this] { spectrogramContainer.exportAsImage(); };
