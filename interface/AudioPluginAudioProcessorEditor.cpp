@@ -18,13 +18,17 @@ const juce::Colour normalResizerColour = juce::Colours::grey.withAlpha(static_ca
 } // namespace
 
 AudioPluginAudioProcessorEditor::DefaultPluginLookAndFeel::DefaultPluginLookAndFeel()
+    : previousDefault(&juce::LookAndFeel::getDefaultLookAndFeel())
 {
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
 }
 
 AudioPluginAudioProcessorEditor::DefaultPluginLookAndFeel::~DefaultPluginLookAndFeel()
 {
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    // The last editor is still on screen while it goes: it and its base's children are told of the
+    // change, so they get the look they were made with (the framework's), never JUCE's bare one,
+    // which lacks the framework's colours.
+    juce::LookAndFeel::setDefaultLookAndFeel(previousDefault.get());
 }
 
 //==============================================================================

@@ -28,6 +28,7 @@ public:
         DefaultPluginLookAndFeel();
         ~DefaultPluginLookAndFeel();
 
+        juce::WeakReference<juce::LookAndFeel> previousDefault;
         PluginLookAndFeel lookAndFeel;
 
         JUCE_DECLARE_NON_COPYABLE(DefaultPluginLookAndFeel)
