@@ -41,6 +41,7 @@ struct EditorOnScreen : HostedKeloTest
         if (!kelotest::X11AtomGuard::isDisplayAvailable())
             GTEST_SKIP() << "no display";
         kelotest::X11AtomGuard::movePointer(1900, 1070);
+        switchOffUpdateChecks();
         instance = createKelo(sampleRate, blockSize);
         ASSERT_NE(instance, nullptr);
         instance->prepareToPlay(sampleRate, blockSize);
@@ -53,12 +54,34 @@ struct EditorOnScreen : HostedKeloTest
             instance->releaseResources();
     }
 
+    /** The editor would otherwise ask the maker's service on opening: no test reaches a network. */
+    void switchOffUpdateChecks()
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        const auto file = dataRoot.settingsFile();
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        juce::PropertiesFile settings(file, options);
+        settings.setValue("settings", "<settings checkForUpdates=\"0\"/>");
+        ASSERT_TRUE(settings.saveIfNeeded());
+    }
+
+    static bool isUpdateCheckRunning()
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator(juce::File("/proc/self/task"), false, "*",
+                                                               juce::File::findDirectories))
+            if (entry.getFile().getChildFile("comm").loadFileAsString().trim() == "Web Updater")
+                return true;
+        return false;
+    }
+
     void openEditor()
     {
         editor = instance->createEditorIfNeeded();
         ASSERT_NE(editor, nullptr);
         window = std::make_unique<EditorWindow>(editor);
         kelotest::pumpMessagesUntil([this] { return window->isShowing(); }, 2000);
+        EXPECT_FALSE(isUpdateCheckRunning()) << "the settings switch the check off";
     }
 
     void closeEditor()

@@ -403,6 +403,8 @@ TEST_F(KeloProcessorTest, ItsOneLocalisationManagerInstallsTheFrameworksAndKelos
 TEST_F(KeloProcessorTest, ItsEditorComesFromTheProductsFactory)
 {
     const auto processor = makeProcessor();
+    // Opening the editor would otherwise start the update check against the network.
+    processor->getGlobalSettings().setProperty("checkForUpdates", "0");
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(&editor->processor, processor.get());
