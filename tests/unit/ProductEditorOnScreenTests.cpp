@@ -172,8 +172,14 @@ TEST_F(ProductEditorOnScreen, TheFullViewFrozenShowsItsButtonsOverTheTones)
     // The pointer inside the window shows the view toggle.
     const auto inside = editor->localPointToGlobal(juce::Point<int>(500, 300));
     kelotest::X11AtomGuard::movePointer(inside.x, inside.y);
-    kelotest::pumpMessagesUntil([&] { return main.getViewToggleButton().isVisible(); }, 1000);
+    EXPECT_TRUE(kelotest::pumpMessagesUntil(
+        [&] { return main.getViewToggleButton().isVisible() && editor->getResizer().isVisible(); }, 1000));
     kelotest::pumpMessagesFor(100);
     save(snapshot(), "editor-full-frozen-tones");
     checkTones();
+
+    // Outside the window: neither the view toggle nor the corner resizer shows.
+    kelotest::X11AtomGuard::movePointer(1500, 1000);
+    EXPECT_TRUE(kelotest::pumpMessagesUntil(
+        [&] { return !main.getViewToggleButton().isVisible() && !editor->getResizer().isVisible(); }, 1000));
 }
