@@ -1,14 +1,14 @@
 #include "engine/ProductEditorFactory.h"
 
 #include "engine/AudioPluginAudioProcessor.h"
+#include "interface/AudioPluginAudioProcessorEditor.h"
 
 namespace ov::kelo
 {
 
 juce::AudioProcessorEditor* createProductEditor(AudioPluginAudioProcessor& processor)
 {
-    // Until Kelo's own editor exists, JUCE's generic one shows the parameters.
-    return new juce::GenericAudioProcessorEditor(processor);
+    return new AudioPluginAudioProcessorEditor(processor);
 }
 
 } // namespace ov::kelo

@@ -3,6 +3,7 @@
 #include "engine/state/KeloIdentity.h"
 #include "engine/state/ParameterIds.h"
 #include "framework/PluginGlobalSettings.h"
+#include "interface/AudioPluginAudioProcessorEditor.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -402,11 +403,12 @@ TEST_F(KeloProcessorTest, ItsOneLocalisationManagerInstallsTheFrameworksAndKelos
 TEST_F(KeloProcessorTest, ItsEditorComesFromTheProductsFactory)
 {
     const auto processor = makeProcessor();
+    // Opening the editor would otherwise start the update check against the network.
+    processor->getGlobalSettings().setProperty("checkForUpdates", "0");
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(&editor->processor, processor.get());
-    // Until Kelo's own editor lands, JUCE's generic one shows the parameters.
-    EXPECT_NE(dynamic_cast<juce::GenericAudioProcessorEditor*>(editor.get()), nullptr);
+    EXPECT_NE(dynamic_cast<ov::kelo::AudioPluginAudioProcessorEditor*>(editor.get()), nullptr);
     processor->editorBeingDeleted(editor.get());
 }
 

@@ -1,0 +1,230 @@
+#include "HostedKelo.h"
+#include "StateChunks.h"
+#include "support/MessagePump.h"
+#include "unit/X11AtomGuard.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cmath>
+#include <memory>
+
+namespace ov::kelo::hosttest
+{
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 480;
+
+/** The host's window around the plug-in's editor. */
+struct EditorWindow : juce::Component
+{
+    explicit EditorWindow(juce::AudioProcessorEditor* editorToShow) : editor(*editorToShow)
+    {
+        addAndMakeVisible(editor);
+        setBounds(30, 30, editor.getWidth(), editor.getHeight());
+        addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        setVisible(true);
+    }
+    ~EditorWindow() override { removeChildComponent(&editor); }
+
+    juce::AudioProcessorEditor& editor;
+};
+
+struct EditorOnScreen : HostedKeloTest
+{
+    void SetUp() override
+    {
+        if (!kelotest::X11AtomGuard::isDisplayAvailable())
+            GTEST_SKIP() << "no display";
+        kelotest::X11AtomGuard::movePointer(1900, 1070);
+        switchOffUpdateChecks();
+        instance = createKelo(sampleRate, blockSize);
+        ASSERT_NE(instance, nullptr);
+        instance->prepareToPlay(sampleRate, blockSize);
+    }
+
+    void TearDown() override
+    {
+        closeEditor();
+        if (instance != nullptr)
+            instance->releaseResources();
+    }
+
+    /** The editor would otherwise ask the maker's service on opening: no test reaches a network. */
+    void switchOffUpdateChecks()
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        const auto file = dataRoot.settingsFile();
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        juce::PropertiesFile settings(file, options);
+        settings.setValue("settings", "<settings checkForUpdates=\"0\"/>");
+        ASSERT_TRUE(settings.saveIfNeeded());
+    }
+
+    static bool isUpdateCheckRunning()
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator(juce::File("/proc/self/task"), false, "*",
+                                                               juce::File::findDirectories))
+            if (entry.getFile().getChildFile("comm").loadFileAsString().trim() == "Web Updater")
+                return true;
+        return false;
+    }
+
+    void openEditor()
+    {
+        editor = instance->createEditorIfNeeded();
+        ASSERT_NE(editor, nullptr);
+        window = std::make_unique<EditorWindow>(editor);
+        kelotest::pumpMessagesUntil([this] { return window->isShowing(); }, 2000);
+        EXPECT_FALSE(isUpdateCheckRunning()) << "the settings switch the check off";
+    }
+
+    void closeEditor()
+    {
+        window.reset();
+        if (editor != nullptr)
+        {
+            instance->editorBeingDeleted(editor);
+            delete editor;
+            editor = nullptr;
+        }
+    }
+
+    /** Tones of 440 Hz, 880 Hz and 3 kHz through the plug-in for the given time, in 10 ms blocks, with the
+        message loop running in between as a host's does. */
+    void playTones(int milliseconds)
+    {
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::MidiBuffer midi;
+        const auto twoPi = juce::MathConstants<double>::twoPi;
+        for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto v =
+                    (float)(0.2 * (std::sin(phaseLow) + std::sin(phaseMiddle) + std::sin(phaseHigh)));
+                phaseLow = std::fmod(phaseLow + twoPi * 440.0 / sampleRate, twoPi);
+                phaseMiddle = std::fmod(phaseMiddle + twoPi * 880.0 / sampleRate, twoPi);
+                phaseHigh = std::fmod(phaseHigh + twoPi * 3000.0 / sampleRate, twoPi);
+                buffer.setSample(0, i, v);
+                buffer.setSample(1, i, v);
+            }
+            instance->processBlock(buffer, midi);
+            kelotest::pumpMessagesFor(10);
+        }
+    }
+
+    /** The screen under the editor: its own X window, which the host's snapshot can't see. */
+    juce::Image grabScreen()
+    {
+        auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
+        const auto area = editor->getScreenBounds();
+        XSync(display, False);
+        auto* xImage = XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(),
+                                 (unsigned)area.getWidth(), (unsigned)area.getHeight(), AllPlanes, ZPixmap);
+        if (xImage == nullptr)
+            return {};
+        juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto p = XGetPixel(xImage, x, y);
+                image.setPixelAt(x, y,
+                                 juce::Colour((juce::uint8)((p >> 16) & 0xff), (juce::uint8)((p >> 8) & 0xff),
+                                              (juce::uint8)(p & 0xff)));
+            }
+        XDestroyImage(xImage);
+        return image;
+    }
+
+    static void save(const juce::Image& image, const juce::String& name)
+    {
+        const auto folder = juce::File(KELO_TEST_OUTPUT_DIR);
+        ASSERT_TRUE(folder.createDirectory());
+        const auto file = folder.getChildFile(name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+
+    /** 3 kHz, 880 Hz and 440 Hz from the top; above 50 Hz the axis is logarithmic, so 3 kHz lies
+        log2(3000 / 440) octaves above 440 Hz, measured in the octave from 440 to 880 Hz. */
+    static void checkToneLines(const std::vector<int>& rows)
+    {
+        ASSERT_EQ(rows.size(), 3u);
+        const auto octave = (double)(rows[2] - rows[1]);
+        ASSERT_GT(octave, 10.0);
+        EXPECT_NEAR((rows[2] - rows[0]) / octave, std::log2(3000.0 / 440.0), 0.1);
+    }
+
+    /** Rows lit across most of the columns in [x0, x1): the steady tones' lines, from the top. */
+    static std::vector<int> litRows(const juce::Image& image, int x0, int x1)
+    {
+        std::vector<int> rows;
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            int lit = 0;
+            for (int x = x0; x < x1; ++x)
+                if (image.getPixelAt(x, y).getBrightness() > 0.4f)
+                    ++lit;
+            if (lit > (x1 - x0) * 9 / 10 && (rows.empty() || rows.back() < y - 2))
+                rows.push_back(y);
+        }
+        return rows;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::AudioProcessorEditor* editor = nullptr;
+    std::unique_ptr<EditorWindow> window;
+    double phaseLow = 0.0, phaseMiddle = 0.0, phaseHigh = 0.0;
+};
+} // namespace
+
+TEST_F(EditorOnScreen, TheStandardViewShowsTheTonesAtTheirRows)
+{
+    openEditor();
+    ASSERT_TRUE(window->isShowing());
+    // The standard view keeps the design's width to height.
+    EXPECT_NEAR((double)editor->getWidth() / editor->getHeight(), 1.818, 0.01);
+    playTones(2500);
+    const auto picture = grabScreen();
+    ASSERT_TRUE(picture.isValid());
+    save(picture, "host-editor-standard-tones");
+
+    // Static drawing fills the picture from its left edge, right of the side bar: three lines.
+    const int w = picture.getWidth();
+    checkToneLines(litRows(picture, w * 15 / 100, w * 55 / 100));
+}
+
+TEST_F(EditorOnScreen, TheFullViewOpensFromTheSavedStateWithTheToneLinesAcrossTheWindow)
+{
+    auto xml = getPluginStateXml(*instance);
+    ASSERT_NE(xml, nullptr);
+    auto* view = xml->getChildByName("Settings") != nullptr
+                     ? xml->getChildByName("Settings")->getChildByName("UIVIEW")
+                     : nullptr;
+    ASSERT_NE(view, nullptr);
+    view->setAttribute("CLEAN_VIEW_MODE", 1);
+    view->setAttribute("CLEAN_BOUNDS", "0 0 900 700");
+    deliverComponentState(*instance, makeBinaryXmlChunk(xml->toString()));
+
+    openEditor();
+    ASSERT_TRUE(window->isShowing());
+    EXPECT_EQ(editor->getWidth(), 900);
+    EXPECT_EQ(editor->getHeight(), 700);
+    playTones(2500);
+    const auto picture = grabScreen();
+    ASSERT_TRUE(picture.isValid());
+    save(picture, "host-editor-full-tones");
+    // No side bar: the lines start near the left edge of the window once the picture has scrolled.
+    // No side bar: the lines start at the window's left edge.
+    checkToneLines(litRows(picture, picture.getWidth() * 2 / 100, picture.getWidth() * 40 / 100));
+}
+
+} // namespace ov::kelo::hosttest
