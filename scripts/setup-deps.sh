@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     juce-modules-source juce-modules-source-data juce-tools
     cmake ninja-build g++ ccache pkg-config
-    libfftw3-dev libgtest-dev libbenchmark-dev libx11-dev
+    libfftw3-dev libgtest-dev libbenchmark-dev libx11-dev libxtst-dev
     xvfb xauth x11-apps imagemagick
     python3 clang-format
 )

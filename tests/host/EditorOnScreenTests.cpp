@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cmath>
 #include <memory>
@@ -142,6 +143,49 @@ struct EditorOnScreen : HostedKeloTest
         return image;
     }
 
+    /** A real button press and release at a screen position, through the server's test extension, so
+        that it reaches the plug-in's own window as a user's click would. */
+    static void click(juce::Point<int> screenPosition, unsigned int button)
+    {
+        auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
+        kelotest::X11AtomGuard::movePointer(screenPosition.x, screenPosition.y);
+        kelotest::pumpMessagesFor(100);
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XSync(display, False);
+        // Held long enough for polling code (the menu's timer) to see the button down.
+        kelotest::pumpMessagesFor(100);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+        XSync(display, False);
+        kelotest::pumpMessagesFor(300);
+    }
+
+    static bool hasTestExtension()
+    {
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        return XTestQueryExtension(static_cast<Display*>(kelotest::X11AtomGuard::getDisplay()), &eventBase,
+                                   &errorBase, &major, &minor) == True;
+    }
+
+    /** The side bar's width in the standard view: a twentieth of the editor's, 15 px at least. */
+    int sideBarWidth() const { return juce::jmax((int)((float)editor->getWidth() * 0.05f), 15); }
+
+    /** The share of pixels in the area that have the colour, give or take a few steps per channel. */
+    static double shareOfColour(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour,
+                                int tolerance)
+    {
+        int matching = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt(x, y);
+                if (std::abs(p.getRed() - colour.getRed()) <= tolerance &&
+                    std::abs(p.getGreen() - colour.getGreen()) <= tolerance &&
+                    std::abs(p.getBlue() - colour.getBlue()) <= tolerance)
+                    ++matching;
+            }
+        return area.isEmpty() ? 0.0 : (double)matching / (double)(area.getWidth() * area.getHeight());
+    }
+
     static void save(const juce::Image& image, const juce::String& name)
     {
         const auto folder = juce::File(KELO_TEST_OUTPUT_DIR);
@@ -225,6 +269,59 @@ TEST_F(EditorOnScreen, TheFullViewOpensFromTheSavedStateWithTheToneLinesAcrossTh
     // No side bar: the lines start near the left edge of the window once the picture has scrolled.
     // No side bar: the lines start at the window's left edge.
     checkToneLines(litRows(picture, picture.getWidth() * 2 / 100, picture.getWidth() * 40 / 100));
+}
+
+TEST_F(EditorOnScreen, AClickOnTheWordmarkOpensTheAboutPanel)
+{
+    if (!hasTestExtension())
+        GTEST_SKIP() << "no XTEST extension";
+    openEditor();
+    ASSERT_TRUE(window->isShowing());
+    playTones(1000);
+    const auto aboutBackground = juce::Colour(0xff111111);
+    const auto whole = juce::Rectangle<int>(editor->getWidth(), editor->getHeight());
+    const auto before = grabScreen();
+    ASSERT_TRUE(before.isValid());
+    ASSERT_LT(shareOfColour(before, whole, aboutBackground, 0), 0.3);
+
+    // The wordmark stands upright at the bottom of the side bar, in the two side-bar widths above
+    // its foot.
+    const int side = sideBarWidth();
+    click(editor->getScreenPosition() + juce::Point<int>(side / 2, editor->getHeight() - side), Button1);
+    const auto picture = grabScreen();
+    ASSERT_TRUE(picture.isValid());
+    save(picture, "host-editor-about");
+    // The panel covers the whole editor, side bar and spectrogram alike, in its own dark colour.
+    EXPECT_GT(shareOfColour(picture, whole, aboutBackground, 0), 0.7);
+}
+
+TEST_F(EditorOnScreen, ARightClickOnTheSpectrogramOpensTheContextMenu)
+{
+    if (!hasTestExtension())
+        GTEST_SKIP() << "no XTEST extension";
+    openEditor();
+    ASSERT_TRUE(window->isShowing());
+    playTones(1000);
+
+    // The menu opens down and right of the pointer; its items lie on its own grey.
+    const auto menuBackground = juce::Colour(0xff2b2b2b);
+    const auto at = juce::Point<int>(sideBarWidth() + editor->getWidth() / 5, editor->getHeight() / 5);
+    const auto menuCorner = juce::Rectangle<int>(at.x + 10, at.y + 10, 40, 20);
+    const auto before = grabScreen();
+    ASSERT_TRUE(before.isValid());
+    ASSERT_LT(shareOfColour(before, menuCorner, menuBackground, 6), 0.5);
+
+    click(editor->getScreenPosition() + at, Button3);
+    // Away from the menu, so that no item is lit under the pointer.
+    kelotest::X11AtomGuard::movePointer(1900, 1070);
+    kelotest::pumpMessagesFor(300);
+    const auto picture = grabScreen();
+    ASSERT_TRUE(picture.isValid());
+    save(picture, "host-editor-context-menu");
+    EXPECT_GT(shareOfColour(picture, menuCorner, menuBackground, 6), 0.5);
+
+    // A click outside the menu closes it before the editor goes.
+    click({1900, 1070}, Button1);
 }
 
 } // namespace ov::kelo::hosttest
