@@ -76,6 +76,7 @@ int main(int argc, char** argv)
         kelobench::registerBreakdownBenchmarks();
         kelobench::registerClosedEditorBenchmarks();
         kelobench::registerViewBenchmarks();
+        kelobench::registerWholePluginBenchmarks();
 
         kelobench::SummaryReporter reporter;
         if (benchmark::RunSpecifiedBenchmarks(&reporter) == 0)

@@ -17,6 +17,8 @@ namespace kelobench
 
 namespace
 {
+constexpr const char* wholePluginName = "whole/viewShowing/Enhanced/8192/1818x1000/10s";
+
 std::string compilerName()
 {
 #if defined(__clang__)
@@ -206,6 +208,54 @@ Row idleRow(const SummaryReporter& results)
     return row;
 }
 
+/** The whole plug-in with the view showing, against one core. */
+Row wholeRow(const SummaryReporter& results)
+{
+    Row row;
+    row.goal = 10.0;
+    row.percent = true;
+    row.what = "whole plug-in, view showing (Enhanced, FFT 8192, 1818x1000, 60 refreshes a second)";
+
+    const auto whole = results.find(wholePluginName);
+    if (!whole)
+        return row;
+
+    const double perSecond = counter(*whole, "cpuMsPerAudioSecond") * 1.0e-3;
+    const auto share = [&](const char* name) { return fixed(counter(*whole, name) * 100.0, 0) + " %"; };
+    row.measured = duration(perSecond) + " CPU per s of audio (\"ana\" " + share("anaShare") + ", \"ima\" " +
+                   share("imaShare") + ", message thread " + share("messageShare") + ", audio thread " +
+                   share("audioShare") + ")";
+    row.baseline = "one core";
+    row.ratio = perSecond * 100.0;
+    return row;
+}
+
+/** The same second against the sum of its parts measured alone. */
+Row wholeAgainstPartsRow(const SummaryReporter& results)
+{
+    Row row;
+    row.goal = 1.2;
+    row.what = "whole plug-in, view showing, against its parts alone";
+
+    const auto whole = results.find(wholePluginName);
+    const auto analysis = results.find("ana/Enhanced/8192");
+    const auto tick = results.find("ima/Enhanced/1818x1000");
+    const auto paint = results.find("view/paint/1818x1000");
+    const auto block = results.find("audio/processBlock/512x2");
+    if (!whole || !analysis || !tick || !paint || !block)
+        return row;
+
+    const double perSecond = counter(*whole, "cpuMsPerAudioSecond") * 1.0e-3;
+    const double parts = analysis->cpuSeconds + displayRefreshHz * (tick->cpuSeconds + paint->cpuSeconds) +
+                         sampleRate / 512.0 * block->cpuSeconds;
+    row.measured = duration(perSecond) + " CPU per s of audio";
+    row.baseline =
+        "\"ana\" Enhanced second + 60 × (\"ima\" tick + paint) + 93.75 × processBlock = " + duration(parts);
+    if (parts > 0.0)
+        row.ratio = perSecond / parts;
+    return row;
+}
+
 std::string part(const char* label, double seconds)
 {
     return std::string(label) + " " + duration(seconds);
@@ -295,7 +345,9 @@ std::string makeSummary(const SummaryReporter& results)
                         viewRow(results, "3636x2000"),
                         audioRow(results),
                         suspendedRow(results),
-                        idleRow(results)};
+                        idleRow(results),
+                        wholeRow(results),
+                        wholeAgainstPartsRow(results)};
 
     out << "| measured | time | against | ratio | goal | |\n";
     out << "|---|---|---|---|---|---|\n";

@@ -40,5 +40,6 @@ void registerImageBenchmarks();
 void registerAudioPathBenchmarks();
 void registerBreakdownBenchmarks();
 void registerViewBenchmarks();
+void registerWholePluginBenchmarks();
 
 } // namespace kelobench
