@@ -5,6 +5,7 @@
 #include "framework/PresetsConfig.h"
 #include "framework/PresetsManager.h"
 #include "framework/ProductIdentity.h"
+#include "platform/X11ErrorFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -111,6 +112,8 @@ protected:
 private:
     void forEachParameterId(const std::function<void(const juce::String&)>& fn);
 
+    // First, so that it goes last: X errors on our connections stay ours while anything of ours runs.
+    platform::X11ErrorFilter::Scope xErrorFilter;
     const ProductIdentity identity;
     juce::AudioProcessorValueTreeState parameters;
     juce::ValueTree dataTree;

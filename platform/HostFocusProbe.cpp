@@ -8,9 +8,10 @@
 #endif
 #include <windows.h>
 #elif JUCE_LINUX || JUCE_BSD
+#include "platform/X11Connection.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <mutex>
 #include <unistd.h>
 #endif
 
@@ -44,49 +45,6 @@ bool HostFocusProbe::hostHasFocus(void* editorWindow)
 
 namespace
 {
-bool errorSeen = false;
-
-int recordError(Display*, XErrorEvent*)
-{
-    errorSeen = true;
-    return 0;
-}
-
-// A window that vanishes between two queries gives an X error; it must not end the process.
-class ScopedErrorTrap
-{
-public:
-    explicit ScopedErrorTrap(Display* displayToUse) : display(displayToUse)
-    {
-        XSync(display, False);
-        errorSeen = false;
-        previous = XSetErrorHandler(recordError);
-    }
-
-    ~ScopedErrorTrap()
-    {
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-
-    bool failed()
-    {
-        XSync(display, False);
-        return errorSeen;
-    }
-
-private:
-    Display* display;
-    int (*previous)(Display*, XErrorEvent*) = nullptr;
-};
-
-Display* getConnection()
-{
-    // One connection for the life of the process: opening one per poll would be far too slow.
-    static Display* const display = XOpenDisplay(nullptr);
-    return display;
-}
-
 bool readCardinalProperty(Display* display, Window window, Atom property, Atom type, unsigned long& value)
 {
     Atom actualType = 0;
@@ -129,14 +87,10 @@ bool isSameOrAncestor(Display* display, Window candidate, Window window)
 
 bool HostFocusProbe::hostHasFocus(void* editorWindow)
 {
-    static std::mutex mutex;
-    const std::lock_guard<std::mutex> lock(mutex);
-
-    auto* display = getConnection();
+    X11Connection::Session session;
+    auto* display = static_cast<Display*>(session.getDisplay());
     if (display == nullptr)
         return true;
-
-    ScopedErrorTrap trap(display);
 
     // Looked up until a window manager has made them; the connection stays open, so they stay valid.
     static Atom activeAtom = None, pidAtom = None;
@@ -153,12 +107,12 @@ bool HostFocusProbe::hostHasFocus(void* editorWindow)
         return true;
 
     const auto editor = static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(editorWindow));
-    if (editor != 0 && isSameOrAncestor(display, static_cast<Window>(active), editor) && !trap.failed())
+    if (editor != 0 && isSameOrAncestor(display, static_cast<Window>(active), editor) && !session.failed())
         return true;
 
     unsigned long pid = 0;
     if (!readCardinalProperty(display, static_cast<Window>(active), pidAtom, XA_CARDINAL, pid) ||
-        trap.failed())
+        session.failed())
         return true;
 
     return pid == static_cast<unsigned long>(getpid());

@@ -1,5 +1,7 @@
 #include "framework/gui/ComponentVisibilityObserver.h"
 
+#include "platform/WindowVisibility.h"
+
 namespace ov::pluginCore::GuiUtils
 {
 
@@ -52,7 +54,9 @@ private:
         if (component == nullptr)
             return false;
         auto* peer = component->getPeer();
-        return peer != nullptr && !peer->isMinimised() && peer->getComponent().isVisible();
+        // A host may hide the window holding the editor without telling JUCE: ask the window system.
+        return peer != nullptr && !peer->isMinimised() && peer->getComponent().isVisible() &&
+               platform::WindowVisibility::isViewable(peer->getNativeHandle());
     }
 
     void report(bool visible)

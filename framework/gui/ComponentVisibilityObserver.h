@@ -9,9 +9,10 @@ namespace ov::pluginCore::GuiUtils
 {
 
 /** Tells its owner whether a component can really be seen: it is showing and its window is shown
-    and not minimised. The callback runs on the message thread on every change of either part, so
-    it may get the same value twice in a row. The window part starts false: the first true report
-    comes from the first 40 ms poll after the window shows. */
+    and not minimised, and the window system shows the window and every window it sits in (a host may
+    hide the window holding the editor without telling JUCE). The callback runs on the message thread on every
+   change of either part, so it may get the same value twice in a row. The window part starts false: the first
+   true report comes from the first 40 ms poll after the window shows. */
 class ComponentVisibilityObserver
 {
 public:

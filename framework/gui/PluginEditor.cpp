@@ -4,8 +4,10 @@
 #include "framework/PluginProcessor.h"
 #include "framework/SettingsIds.h"
 #include "framework/SharedInstance.h"
+#include "framework/gui/JuceX11Display.h"
 #include "framework/gui/PluginSliderControl.h"
 #include "framework/gui/PluginToggleControl.h"
+#include "platform/X11ErrorFilter.h"
 
 namespace ov::pluginCore
 {
@@ -41,6 +43,10 @@ PluginEditor::PluginEditor(PluginProcessor& processorIn, EditorServices services
       lookAndFeelHolder(getSharedInstance<DefaultPluginLookAndFeel>()),
       globalSettings(processorIn.getProductIdentity()), pluginProcessor(processorIn)
 {
+    // JUCE's own connection, which the editor's windows use: a host's handler may end the process on
+    // an error there (a window destroyed while JUCE still asks about it).
+    platform::X11ErrorFilter::addConnection(JuceX11Display::get());
+
     moveDetector = std::make_unique<PluginMoveDetector>(*this);
     moveDetector->addListener(this);
 

@@ -1,6 +1,7 @@
 #include "HostedKelo.h"
 #include "StateChunks.h"
 #include "support/MessagePump.h"
+#include "unit/ThreadActivity.h"
 #include "unit/X11AtomGuard.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +323,40 @@ TEST_F(EditorOnScreen, ARightClickOnTheSpectrogramOpensTheContextMenu)
 
     // A click outside the menu closes it before the editor goes.
     click({1900, 1070}, Button1);
+}
+
+TEST_F(EditorOnScreen, AHostThatHidesTheEditorsWindowStopsTheAnalysisAndShowingItAgainResumesIt)
+{
+    openEditor();
+    ASSERT_TRUE(window->isShowing());
+    playTones(1500);
+
+    using kelotest::ThreadActivity;
+    const auto cpuOverASecond = [this](const char* thread)
+    {
+        const auto before = ThreadActivity::getCpuNanoseconds(thread);
+        playTones(1000);
+        return ThreadActivity::getCpuNanoseconds(thread) - before;
+    };
+    ASSERT_GT(cpuOverASecond("ana"), 0) << "the analysis runs while the editor shows";
+    ASSERT_GT(cpuOverASecond("ima"), 0) << "the image thread runs while the editor shows";
+
+    // As a host in another toolkit closes a plug-in window: it unmaps its own window around the
+    // editor and keeps the editor. The plug-in is not told; only the window system knows.
+    auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
+    const auto hostWindow =
+        static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(window->getPeer()->getNativeHandle()));
+    XUnmapWindow(display, hostWindow);
+    XSync(display, False);
+    playTones(1000);
+    EXPECT_EQ(cpuOverASecond("ana"), 0) << "the analysis goes on in a hidden editor";
+    EXPECT_TRUE(ThreadActivity::findThreads("ima").empty()) << "the image thread goes on in a hidden editor";
+
+    XMapWindow(display, hostWindow);
+    XSync(display, False);
+    playTones(500);
+    EXPECT_GT(cpuOverASecond("ana"), 0) << "the analysis resumes when the editor shows again";
+    EXPECT_GT(cpuOverASecond("ima"), 0) << "the image thread resumes when the editor shows again";
 }
 
 } // namespace ov::kelo::hosttest

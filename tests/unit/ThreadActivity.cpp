@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -50,6 +51,28 @@ long long ThreadActivity::getContextSwitches(int threadId)
     juce::ignoreUnused(threadId);
     return -1;
 #endif
+}
+
+long long ThreadActivity::getCpuNanoseconds(int threadId)
+{
+#if JUCE_LINUX
+    std::ifstream schedstat("/proc/self/task/" + std::to_string(threadId) + "/schedstat");
+    long long onCpu = -1;
+    if (!(schedstat >> onCpu))
+        return -1;
+    return onCpu;
+#else
+    juce::ignoreUnused(threadId);
+    return -1;
+#endif
+}
+
+long long ThreadActivity::getCpuNanoseconds(const std::string& name)
+{
+    long long total = 0;
+    for (const auto id : findThreads(name))
+        total += std::max(0LL, getCpuNanoseconds(id));
+    return total;
 }
 
 } // namespace kelotest

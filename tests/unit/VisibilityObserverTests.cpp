@@ -149,3 +149,44 @@ TEST(VisibilityObserver, OutlivingItsComponentIsHarmless)
     for (const bool value : reports.values)
         EXPECT_FALSE(value);
 }
+
+TEST(VisibilityObserverOnScreen, AHostThatUnmapsTheWindowHoldingTheEditorReportsFalseAndMappingItTrue)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
+    // The host's own window, made on another connection as a host in another toolkit makes it; the
+    // component sits inside it as an editor does, and JUCE is never told when the host hides it.
+    auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
+    const auto hostWindow =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 300, 200, 0, 0, 0);
+    XMapWindow(display, hostWindow);
+    XSync(display, False);
+
+    juce::Component editor, view;
+    editor.setBounds(0, 0, 300, 200);
+    editor.addAndMakeVisible(view);
+    view.setBounds(10, 10, 100, 100);
+    editor.setVisible(true);
+    editor.addToDesktop(0, reinterpret_cast<void*>(static_cast<juce::pointer_sized_uint>(hostWindow)));
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return view.isShowing(); }, 2000));
+
+    ComponentVisibilityObserver observer(view);
+    Reports reports;
+    reports.attach(observer);
+    ASSERT_TRUE(reports.waitFor(1));
+    ASSERT_TRUE(reports.values.back());
+
+    XUnmapWindow(display, hostWindow);
+    XSync(display, False);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !reports.values.back(); }, 1000));
+    EXPECT_TRUE(view.isShowing()) << "JUCE itself still takes it for showing";
+
+    XMapWindow(display, hostWindow);
+    XSync(display, False);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return reports.values.back(); }, 1000));
+
+    editor.removeFromDesktop();
+    XDestroyWindow(display, hostWindow);
+    XSync(display, False);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/X11ErrorFilter.h"
+
+#include <mutex>
+
+namespace ov::platform
+{
+
+/** The platform layer's own X connection, opened once for the life of the process (opening one per
+    query would be far too slow) and shared by its window queries. A Session locks it, keeps the
+    error filter in place and tells whether any request made meanwhile failed, so a window that
+    vanishes between two requests never ends the process.
+
+    Only meaningful on X11; elsewhere getDisplay() is null. */
+class X11Connection
+{
+public:
+    class Session
+    {
+    public:
+        Session();
+        ~Session();
+
+        /** An X11 Display*, or null when there is no X display. */
+        void* getDisplay() const { return display; }
+
+        /** Whether a request made since the session began gave an X error (waits for the server). */
+        bool failed() const;
+
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+
+    private:
+        std::lock_guard<std::mutex> lock;
+        X11ErrorFilter::Scope filter;
+        void* display = nullptr;
+        unsigned long errorsBefore = 0;
+    };
+
+private:
+    X11Connection() = delete;
+};
+
+} // namespace ov::platform
