@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace ov::kelo::hosttest
 {
@@ -229,6 +230,41 @@ struct EditorOnScreen : HostedKeloTest
     std::unique_ptr<EditorWindow> window;
     double phaseLow = 0.0, phaseMiddle = 0.0, phaseHigh = 0.0;
 };
+
+std::vector<Display*> strictHostErrors;
+
+/** Like a host whose toolkit ends the process on any X error; here the error is only recorded. */
+int strictHostHandler(Display* display, XErrorEvent*)
+{
+    strictHostErrors.push_back(display);
+    return 0;
+}
+
+XErrorHandler currentErrorHandler()
+{
+    const auto handler = XSetErrorHandler(strictHostHandler);
+    XSetErrorHandler(handler);
+    return handler;
+}
+
+/** The host's X error handler is in place before the plug-in loads, as a host's toolkit puts it. */
+struct EditorOnScreenInAStrictHost : EditorOnScreen
+{
+    void SetUp() override
+    {
+        strictHostErrors.clear();
+        previousHandler = XSetErrorHandler(strictHostHandler);
+        EditorOnScreen::SetUp();
+    }
+
+    void TearDown() override
+    {
+        EditorOnScreen::TearDown();
+        XSetErrorHandler(previousHandler);
+    }
+
+    XErrorHandler previousHandler = nullptr;
+};
 } // namespace
 
 TEST_F(EditorOnScreen, TheStandardViewShowsTheTonesAtTheirRows)
@@ -357,6 +393,40 @@ TEST_F(EditorOnScreen, AHostThatHidesTheEditorsWindowStopsTheAnalysisAndShowingI
     playTones(500);
     EXPECT_GT(cpuOverASecond("ana"), 0) << "the analysis resumes when the editor shows again";
     EXPECT_GT(cpuOverASecond("ima"), 0) << "the image thread resumes when the editor shows again";
+}
+
+TEST_F(EditorOnScreenInAStrictHost, TheHostsHandlerStillSeesTheHostsOwnErrorsAndIsBackWhenThePlugInGoes)
+{
+    openEditor();
+    ASSERT_TRUE(window->isShowing());
+    playTones(500);
+
+    // A request of the host's own that fails, on a connection of its own.
+    auto* hostDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(hostDisplay, nullptr);
+    const auto gone = XCreateSimpleWindow(hostDisplay, DefaultRootWindow(hostDisplay), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(hostDisplay, gone);
+    XMapWindow(hostDisplay, gone);
+    XSync(hostDisplay, False);
+    EXPECT_EQ(strictHostErrors, std::vector<Display*>{hostDisplay}) << "the host's error goes to the host";
+
+    // Hidden and shown again, and closed: the plug-in's own queries about its windows.
+    XUnmapWindow(hostDisplay,
+                 (Window) reinterpret_cast<juce::pointer_sized_uint>(window->getPeer()->getNativeHandle()));
+    XSync(hostDisplay, False);
+    playTones(300);
+    XMapWindow(hostDisplay,
+               (Window) reinterpret_cast<juce::pointer_sized_uint>(window->getPeer()->getNativeHandle()));
+    XSync(hostDisplay, False);
+    playTones(300);
+    closeEditor();
+    playTones(100);
+    instance->releaseResources();
+    instance.reset();
+    XCloseDisplay(hostDisplay);
+
+    EXPECT_EQ(strictHostErrors.size(), 1u) << "only the host's own error reached it";
+    EXPECT_EQ(currentErrorHandler(), strictHostHandler) << "the plug-in leaves no handler of its own behind";
 }
 
 } // namespace ov::kelo::hosttest
