@@ -106,6 +106,12 @@ void AudioPluginAudioProcessorEditor::updateCheckFinished(pluginCore::UpdateChec
     PluginEditor::updateCheckFinished(checker, updateAvailable, releaseDate);
 }
 
+void AudioPluginAudioProcessorEditor::editorWindowShownChanged(bool shown)
+{
+    // Hidden content stops its polling and the spectrogram its engine; nothing of it can be seen.
+    mainComponent.setVisible(shown);
+}
+
 void AudioPluginAudioProcessorEditor::retinaDisplayChanged(pluginCore::PluginMoveDetector&, bool onRetina)
 {
     if (onRetina == onRetinaDisplay)

@@ -53,6 +53,7 @@ public:
     void updateCheckFinished(pluginCore::UpdateChecker&, bool updateAvailable,
                              juce::int64 releaseDate) override;
     void retinaDisplayChanged(pluginCore::PluginMoveDetector&, bool onRetina) override;
+    void editorWindowShownChanged(bool shown) override;
 
     bool isCleanView() const;
     MainComponent& getMainComponent() noexcept { return mainComponent; }

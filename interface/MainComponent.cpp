@@ -72,9 +72,9 @@ MainComponent::MainComponent(pluginCore::PluginEditor& editor, AudioPluginAudioP
                                                            });
 
     // The auto-frozen flag comes from the audio thread and has no listener: follow it by polling.
-    frozenStateTimer = std::make_unique<pluginCore::TimedCallback>(
-        [this] { exportButton.setVisible(isCleanView() && isFrozen()); });
-    frozenStateTimer->startTimer(frozenStatePeriodMs);
+    frozenStateTimer = std::make_unique<pluginCore::TimerWhileShowing>(
+        *this, [this] { exportButton.setVisible(isCleanView() && isFrozen()); });
+    frozenStateTimer->start(frozenStatePeriodMs);
 
     viewToggleButton.getProperties().set("noShadows", true);
     viewToggleButton.setTriggeredOnMouseDown(true);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/gui/PluginToggleControl.h"
-#include "framework/gui/TimedCallback.h"
+#include "framework/gui/TimerWhileShowing.h"
 #include "interface/AboutComponent.h"
 #include "interface/SettingsComponent.h"
 #include "interface/SideBarComponent.h"
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<juce::ParameterAttachment> keyboardAttachment;
     juce::AudioParameterBool* freezeParameter = nullptr;
     std::unique_ptr<juce::ParameterAttachment> freezeAttachment;
-    std::unique_ptr<pluginCore::TimedCallback> frozenStateTimer;
+    std::unique_ptr<pluginCore::TimerWhileShowing> frozenStateTimer;
     SideBarComponent sideBar;
     SettingsComponent settingsPanel;
     bool settingsShown = false;

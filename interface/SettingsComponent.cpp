@@ -175,12 +175,12 @@ SettingsComponent::SettingsComponent(pluginCore::PluginEditor& editor, pluginCor
                                                               { colourMapParameterChanged(value); });
 
     moveDetector->addListener(this);
-    startTimer(100);
+    sampleRatePoll.start(100);
 }
 
 SettingsComponent::~SettingsComponent()
 {
-    stopTimer();
+    sampleRatePoll.stop();
     if (moveDetector != nullptr)
         moveDetector->removeListener(this);
 }
@@ -276,7 +276,7 @@ void SettingsComponent::selectColourMapAtOffset(int offset)
 }
 
 //==============================================================================
-void SettingsComponent::timerCallback()
+void SettingsComponent::pollSampleRate()
 {
     const double rate = processor.getPreparedSampleRate().load();
     // No rate yet, or a host that reports none: the texts stay as they are.

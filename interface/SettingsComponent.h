@@ -6,6 +6,7 @@
 #include "framework/gui/PluginMoveDetector.h"
 #include "framework/gui/PluginSliderControl.h"
 #include "framework/gui/PluginToggleControl.h"
+#include "framework/gui/TimerWhileShowing.h"
 #include "interface/ButtonBarComponent.h"
 #include "interface/ColourComboBoxControl.h"
 #include "interface/ColourMapPreviewComponent.h"
@@ -28,9 +29,7 @@ namespace ov::kelo
 /** The side panel with every setting of the spectrogram but freeze, the colour-map chooser and the
     presets menu. It lays its children out in 402 x 1000 units spanning the panel, keeps the frequency
     sliders' texts in hertz for the current sample rate and remembers the chosen colour map per user. */
-class SettingsComponent : public juce::Component,
-                          public pluginCore::PluginMoveDetector::Listener,
-                          private juce::Timer
+class SettingsComponent : public juce::Component, public pluginCore::PluginMoveDetector::Listener
 {
 public:
     SettingsComponent(pluginCore::PluginEditor& editor, pluginCore::PluginProcessor& processor);
@@ -76,7 +75,7 @@ public:
     int getCurrentColourMapIndex() const noexcept { return currentColourMapIndex; }
 
 private:
-    void timerCallback() override;
+    void pollSampleRate();
     void colourMapParameterChanged(float value);
     void storePreferredColourMap();
     void selectPreviousColourMap();
@@ -125,6 +124,7 @@ private:
     juce::PopupMenu presetsMenu;
     juce::Array<juce::File> presetMenuFiles;
     int firstPresetItemId = 0;
+    pluginCore::TimerWhileShowing sampleRatePoll{*this, [this] { pollSampleRate(); }};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(SettingsComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SettingsComponent)

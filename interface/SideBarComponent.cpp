@@ -57,8 +57,9 @@ SideBarComponent::SideBarComponent(AudioPluginAudioProcessor& processorIn) : pro
     jassert(freezeParameter != nullptr);
 
     // The auto-frozen flag comes from the audio thread and has no listener: follow it by polling.
-    frozenStateTimer = std::make_unique<pluginCore::TimedCallback>([this] { updateFrozenState(); });
-    frozenStateTimer->startTimer(frozenStatePeriodMs);
+    frozenStateTimer =
+        std::make_unique<pluginCore::TimerWhileShowing>(*this, [this] { updateFrozenState(); });
+    frozenStateTimer->start(frozenStatePeriodMs);
     // An editor opened on a frozen picture shows the export button at once.
     updateFrozenState();
 

@@ -2,7 +2,7 @@
 
 #include "framework/gui/ComponentIgnoringRightButton.h"
 #include "framework/gui/PluginToggleControl.h"
-#include "framework/gui/TimedCallback.h"
+#include "framework/gui/TimerWhileShowing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,7 +49,7 @@ private:
     std::unique_ptr<pluginCore::PluginToggleControl> freezeControl;
     IconButton aboutButton{juce::String(), juce::DrawableButton::ImageFitted};
     juce::AudioParameterBool* freezeParameter = nullptr;
-    std::unique_ptr<pluginCore::TimedCallback> frozenStateTimer;
+    std::unique_ptr<pluginCore::TimerWhileShowing> frozenStateTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SideBarComponent)
 };

@@ -26,10 +26,10 @@ void AttachedParamsControlBase::deliverPendingChanges()
         relay->deliverPendingChanges();
 }
 
-void AttachedParamsControlBase::startListening()
+void AttachedParamsControlBase::startListening(juce::Component* control)
 {
-    relay = std::make_unique<ParameterChangeRelay>(parameters, [this](int index, float value)
-                                                   { setValue(parameterIDs[index], value); });
+    relay = std::make_unique<ParameterChangeRelay>(
+        parameters, [this](int index, float value) { setValue(parameterIDs[index], value); }, control);
     relay->sendInitialUpdate();
 }
 

@@ -30,8 +30,9 @@ public:
 
 protected:
     /** Starts listening and applies every parameter's current value; the derived constructor calls it
-        once it can take setValue calls. */
-    void startListening();
+        once it can take setValue calls. control: the component that shows the values, if any (other
+        threads' changes are then looked for only while it can be seen). */
+    void startListening(juce::Component* control = nullptr);
 
     juce::AudioProcessorValueTreeState& state;
     const juce::StringArray parameterIDs;

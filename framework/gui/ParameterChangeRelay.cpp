@@ -60,7 +60,7 @@ private:
 };
 
 ParameterChangeRelay::ParameterChangeRelay(const std::vector<juce::RangedAudioParameter*>& parameters,
-                                           Callback callbackIn)
+                                           Callback callbackIn, juce::Component* shownBy)
     : callback(std::move(callbackIn))
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -72,12 +72,22 @@ ParameterChangeRelay::ParameterChangeRelay(const std::vector<juce::RangedAudioPa
     for (size_t i = 0; i < parameters.size(); ++i)
         slots.push_back(std::make_unique<Slot>(*this, i, parameters[i], messageThread));
 
-    poller = std::make_unique<Poller>(*this);
+    if (shownBy != nullptr)
+    {
+        // Changes wait while nobody can see them and arrive, latest first, as the control shows.
+        shownPoller = std::make_unique<TimerWhileShowing>(*shownBy, [this] { deliverPendingChanges(); });
+        shownPoller->start(pollIntervalMs);
+    }
+    else
+    {
+        poller = std::make_unique<Poller>(*this);
+    }
 }
 
 ParameterChangeRelay::~ParameterChangeRelay()
 {
     poller.reset();
+    shownPoller.reset();
     slots.clear();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/gui/TimerWhileShowing.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -23,8 +25,10 @@ public:
     /** Called on the message thread with the parameter's place in the list and its real value. */
     using Callback = std::function<void(int index, float realValue)>;
 
-    /** Null entries keep their place in the list and never report. */
-    ParameterChangeRelay(const std::vector<juce::RangedAudioParameter*>& parameters, Callback callback);
+    /** Null entries keep their place in the list and never report. shownBy: the control that shows the
+        values; when given, other threads' changes are looked for only while it can be seen. */
+    ParameterChangeRelay(const std::vector<juce::RangedAudioParameter*>& parameters, Callback callback,
+                         juce::Component* shownBy = nullptr);
     ~ParameterChangeRelay();
 
     /** Delivers every parameter's current value now. */
@@ -45,6 +49,7 @@ private:
     Callback callback;
     std::vector<std::unique_ptr<Slot>> slots;
     std::unique_ptr<Poller> poller;
+    std::unique_ptr<TimerWhileShowing> shownPoller;
 
     JUCE_DECLARE_NON_COPYABLE(ParameterChangeRelay)
 };

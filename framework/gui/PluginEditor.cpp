@@ -50,6 +50,13 @@ PluginEditor::PluginEditor(PluginProcessor& processorIn, EditorServices services
     moveDetector = std::make_unique<PluginMoveDetector>(*this);
     moveDetector->addListener(this);
 
+    windowObserver = std::make_unique<GuiUtils::ComponentVisibilityObserver>(*this);
+    windowObserver->callback = [this](bool shown)
+    {
+        moveDetector->setPolling(shown);
+        editorWindowShownChanged(shown);
+    };
+
     lastVersionCheck = globalSettings.getProperty(Ids::lastVersionCheck, "").toString().getLargeIntValue();
     lastChangeLogTime = globalSettings.getProperty(Ids::lastChangeLogTime, "").toString().getLargeIntValue();
     checkForUpdates = globalSettings.getProperty(Ids::checkForUpdates, "1").toString() == "1";
@@ -85,6 +92,7 @@ PluginEditor::~PluginEditor()
     // The checker first: its thread is asked to stop and its request cancelled, so this returns
     // within one network poll and no report reaches a half-destroyed editor.
     updateChecker.reset();
+    windowObserver.reset();
     moveDetector.reset();
 }
 

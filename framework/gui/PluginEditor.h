@@ -2,6 +2,7 @@
 
 #include "framework/PluginGlobalSettings.h"
 #include "framework/UpdateChecker.h"
+#include "framework/gui/ComponentVisibilityObserver.h"
 #include "framework/gui/EditorServices.h"
 #include "framework/gui/LookAndFeel.h"
 #include "framework/gui/PluginMoveDetector.h"
@@ -80,6 +81,11 @@ protected:
     void updateCheckFinished(UpdateChecker&, bool updateAvailable, juce::int64 releaseDate) override;
     void retinaDisplayChanged(PluginMoveDetector&, bool) override {}
 
+    /** The window system stopped or started showing the editor's window: some hosts close a plug-in
+        window by hiding it and keep the editor. The base stops its own polling meanwhile; a product
+        hides what it polls or draws, so that a hidden editor costs nothing. */
+    virtual void editorWindowShownChanged(bool /*shown*/) {}
+
 private:
     class PluginEditorListener : public juce::ComponentListener
     {
@@ -119,6 +125,7 @@ private:
     PluginProcessor& pluginProcessor;
     UpdateChangeLogComponent changeLogOverlay;
     std::unique_ptr<PluginMoveDetector> moveDetector;
+    std::unique_ptr<GuiUtils::ComponentVisibilityObserver> windowObserver;
     juce::ComponentBoundsConstrainer sizeConstrainer;
     VersionCheckRecorder versionCheckRecorder{*this};
     std::unique_ptr<UpdateChecker> updateChecker;

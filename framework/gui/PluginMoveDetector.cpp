@@ -20,6 +20,21 @@ PluginMoveDetector::~PluginMoveDetector()
     stopTimer();
 }
 
+void PluginMoveDetector::setPolling(bool shouldPoll)
+{
+    if (shouldPoll == isTimerRunning())
+        return;
+
+    if (!shouldPoll)
+    {
+        stopTimer();
+        return;
+    }
+
+    timerCallback();
+    startTimer(pollIntervalMs);
+}
+
 void PluginMoveDetector::addListener(Listener* listener)
 {
     if (listener == nullptr)

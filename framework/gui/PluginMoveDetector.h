@@ -31,6 +31,9 @@ public:
     explicit PluginMoveDetector(PluginEditor& editor);
     ~PluginMoveDetector() override;
 
+    /** Stops polling while the editor's window is hidden; resuming polls once at once. */
+    void setPolling(bool shouldPoll);
+
     /** Tells the listener the current retina state before it returns. */
     void addListener(Listener* listener);
     void removeListener(Listener* listener);

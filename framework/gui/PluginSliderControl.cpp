@@ -79,8 +79,8 @@ PluginSliderControl::PluginSliderControl(PluginProcessor& processorIn,
     lookAndFeelChanged();
 
     std::vector<juce::RangedAudioParameter*> watched(parameters.begin(), parameters.end());
-    relay = std::make_unique<ParameterChangeRelay>(watched, [this](int index, float value)
-                                                   { showParameterValue(index, value); });
+    relay = std::make_unique<ParameterChangeRelay>(
+        watched, [this](int index, float value) { showParameterValue(index, value); }, this);
 }
 
 PluginSliderControl::~PluginSliderControl()

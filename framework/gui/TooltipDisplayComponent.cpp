@@ -52,12 +52,12 @@ TooltipDisplayComponent::TooltipDisplayComponent()
     };
 
     setOpaque(colourOf(*this, backgroundColourId).getAlpha() == 255);
-    startTimer(40);
+    mousePoll.start(40);
 }
 
 TooltipDisplayComponent::~TooltipDisplayComponent()
 {
-    stopTimer();
+    mousePoll.stop();
 }
 
 std::vector<TooltipDisplayComponent::Run> TooltipDisplayComponent::splitRichText(const juce::String& text)
@@ -111,7 +111,7 @@ void TooltipDisplayComponent::layoutRichText()
     repaint();
 }
 
-void TooltipDisplayComponent::timerCallback()
+void TooltipDisplayComponent::pollMouse()
 {
     auto* candidate = componentUnderMouse ? componentUnderMouse() : nullptr;
     juce::String tooltip;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/gui/TimerWhileShowing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -9,9 +11,9 @@ namespace ov::pluginCore
 {
 
 /** A strip inside the editor that shows the tooltip of the control under the mouse. Text between
-    "**" markers is drawn in bold. It polls the mouse every 40 ms and changes its text only when the
-    component under the mouse or its tooltip changes. */
-class TooltipDisplayComponent : public juce::Component, private juce::Timer
+    "**" markers is drawn in bold. It polls the mouse every 40 ms while the editor around it can be
+    seen, and changes its text only when the component under the mouse or its tooltip changes. */
+class TooltipDisplayComponent : public juce::Component
 {
 public:
     enum ColourIds
@@ -60,7 +62,7 @@ public:
     void colourChanged() override;
 
 private:
-    void timerCallback() override;
+    void pollMouse();
 
     juce::String shownTooltip;
     juce::Font regularFont{14.0f};
@@ -68,6 +70,8 @@ private:
     juce::Component* lastComponent = nullptr;
     juce::String lastFetchedTooltip;
     juce::AttributedString layout;
+    // Its parents, not the strip itself: a strip that hides itself while empty must go on polling.
+    TimerWhileShowing mousePoll{*this, [this] { pollMouse(); }, TimerWhileShowing::Watch::parents};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TooltipDisplayComponent)
 };

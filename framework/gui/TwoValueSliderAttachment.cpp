@@ -35,7 +35,7 @@ public:
             return minimum->getText(minimum->convertTo0to1(snapped), 0);
         };
 
-        startListening();
+        startListening(&slider);
         slider.addListener(this);
     }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -182,4 +184,43 @@ TEST_F(ProductEditorOnScreen, TheFullViewFrozenShowsItsButtonsOverTheTones)
     kelotest::X11AtomGuard::movePointer(1500, 1000);
     EXPECT_TRUE(kelotest::pumpMessagesUntil(
         [&] { return !main.getViewToggleButton().isVisible() && !editor->getResizer().isVisible(); }, 1000));
+}
+
+TEST_F(ProductEditorOnScreen, AHostThatHidesTheWindowAroundTheEditorStopsItsPollingAndDrawing)
+{
+    // The host's own window, as a host in another toolkit makes it: JUCE is not told when it hides.
+    auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
+    const auto hostWindow =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, (unsigned)editor->getWidth(),
+                            (unsigned)editor->getHeight(), 0, 0, 0);
+    XMapWindow(display, hostWindow);
+    XSync(display, False);
+    editor->removeFromDesktop();
+    editor->addToDesktop(0, reinterpret_cast<void*>(static_cast<juce::pointer_sized_uint>(hostWindow)));
+    auto& content = editor->getMainComponent();
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return content.isShowing(); }, 2000));
+    ASSERT_TRUE(
+        kelotest::pumpMessagesUntil([this] { return !processor->getAnalysisSuspended().load(); }, 3000));
+    const int queriesShown = world.focusQueries;
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return world.focusQueries > queriesShown; }, 1000))
+        << "the editor asks whether the host is in front while it shows";
+
+    XUnmapWindow(display, hostWindow);
+    XSync(display, False);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !content.isVisible(); }, 1000));
+    EXPECT_TRUE(processor->getAnalysisSuspended().load());
+    const int queriesHidden = world.focusQueries;
+    kelotest::pumpMessagesFor(300);
+    EXPECT_EQ(world.focusQueries, queriesHidden) << "no polling in a hidden editor";
+
+    XMapWindow(display, hostWindow);
+    XSync(display, False);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return content.isShowing(); }, 1000));
+    EXPECT_TRUE(
+        kelotest::pumpMessagesUntil([this] { return !processor->getAnalysisSuspended().load(); }, 1000));
+    EXPECT_GT(world.focusQueries, queriesHidden) << "polling again once shown";
+
+    editor->removeFromDesktop();
+    XDestroyWindow(display, hostWindow);
+    XSync(display, False);
 }
