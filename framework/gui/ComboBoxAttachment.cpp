@@ -6,8 +6,9 @@ namespace ov::pluginCore
 ComboBoxAttachment::ComboBoxAttachment(juce::RangedAudioParameter& parameter, juce::ComboBox& box,
                                        juce::UndoManager* undoManager, ChoiceMapping mapping)
     : choiceParameter(dynamic_cast<juce::AudioParameterChoice&>(parameter)), comboBox(box),
-      shownChoice(std::move(mapping)), attachment(
-                                           parameter, [this](float value) { setValue(value); }, undoManager)
+      shownChoice(std::move(mapping)),
+      attachment(
+          parameter, [this](float value) { setValue(value); }, undoManager, &box)
 {
     attachment.sendInitialUpdate();
     comboBox.addListener(this);

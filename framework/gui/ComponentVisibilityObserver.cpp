@@ -12,7 +12,7 @@ public:
         : juce::ComponentMovementWatcher(&componentToWatch), component(&componentToWatch), owner(ownerToUse),
           componentShowing(componentToWatch.isShowing())
     {
-        startTimer(40);
+        updatePolling();
     }
 
     ~Pimpl() override
@@ -29,11 +29,35 @@ private:
 
     void componentVisibilityChanged() override
     {
+        // Back from a pause, the window part is read again rather than taken from before it.
+        if (updatePolling())
+            windowShowing = isWindowShowing();
+
         const bool showing = component != nullptr && component->isShowing();
         if (showing == componentShowing)
             return;
         componentShowing = showing;
         report(showing && windowShowing);
+    }
+
+    /** Hidden by its own flag or a parent's, the component cannot be seen whatever its window does:
+        polling waits for the component events. A minimised window leaves every flag on and gives no
+        event when restored, so it goes on polling. Returns true when polling has just resumed. */
+    bool updatePolling()
+    {
+        bool hiddenByFlag = component == nullptr;
+        for (auto* c = component.get(); c != nullptr && !hiddenByFlag; c = c->getParentComponent())
+            hiddenByFlag = !c->isVisible();
+
+        if (hiddenByFlag)
+        {
+            stopTimer();
+            return false;
+        }
+        if (isTimerRunning())
+            return false;
+        startTimer(40);
+        return true;
     }
 
     void timerCallback() override

@@ -5,14 +5,16 @@ namespace ov::pluginCore
 
 MessageThreadParameterAttachment::MessageThreadParameterAttachment(
     juce::RangedAudioParameter& parameterIn, std::function<void(float)> onParameterChanged,
-    juce::UndoManager* undoManagerIn)
+    juce::UndoManager* undoManagerIn, juce::Component* control)
     : parameter(parameterIn), undoManager(undoManagerIn), setter(std::move(onParameterChanged)),
-      relay({&parameterIn},
-            [this](int, float value)
-            {
-                if (setter)
-                    setter(value);
-            })
+      relay(
+          {&parameterIn},
+          [this](int, float value)
+          {
+              if (setter)
+                  setter(value);
+          },
+          control)
 {
 }
 

@@ -17,10 +17,13 @@ namespace ov::pluginCore
 class MessageThreadParameterAttachment
 {
 public:
-    /** onParameterChanged receives the parameter's real value, always on the message thread. */
+    /** onParameterChanged receives the parameter's real value, always on the message thread. control:
+        the component that shows the value, if any; other threads' changes then wait while it cannot be
+        seen. */
     MessageThreadParameterAttachment(juce::RangedAudioParameter& parameter,
                                      std::function<void(float)> onParameterChanged,
-                                     juce::UndoManager* undoManager = nullptr);
+                                     juce::UndoManager* undoManager = nullptr,
+                                     juce::Component* control = nullptr);
 
     /** Calls the callback with the current value. */
     void sendInitialUpdate();

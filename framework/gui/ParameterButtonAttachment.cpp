@@ -6,7 +6,7 @@ namespace ov::pluginCore
 ParameterButtonAttachment::ParameterButtonAttachment(juce::RangedAudioParameter& parameter,
                                                      juce::Button& buttonIn, juce::UndoManager* undoManager)
     : button(buttonIn), attachment(
-                            parameter, [this](float value) { setValue(value); }, undoManager)
+                            parameter, [this](float value) { setValue(value); }, undoManager, &buttonIn)
 {
     attachment.sendInitialUpdate();
     button.addListener(this);

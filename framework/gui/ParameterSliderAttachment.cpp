@@ -6,7 +6,7 @@ namespace ov::pluginCore
 ParameterSliderAttachment::ParameterSliderAttachment(juce::RangedAudioParameter& parameter,
                                                      juce::Slider& sliderIn, juce::UndoManager* undoManager)
     : slider(sliderIn), attachment(
-                            parameter, [this](float value) { setValue(value); }, undoManager)
+                            parameter, [this](float value) { setValue(value); }, undoManager, &sliderIn)
 {
     slider.valueFromTextFunction = [&parameter](const juce::String& text)
     { return (double)parameter.convertFrom0to1(parameter.getValueForText(text)); };

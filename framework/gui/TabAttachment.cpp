@@ -2,10 +2,22 @@
 
 namespace ov::pluginCore
 {
+namespace
+{
+// The buttons stand together: the first one tells whether the tabs can be seen.
+juce::Component* firstButton(const std::vector<juce::Button*>& buttons)
+{
+    for (auto* button : buttons)
+        if (button != nullptr)
+            return button;
+    return nullptr;
+}
+} // namespace
 
 TabAttachment::TabAttachment(juce::RangedAudioParameter& parameter,
                              const std::vector<juce::Button*>& buttonList, juce::UndoManager* undoManager)
-    : callback([this](float value) { setValue(value); }), attachment(parameter, callback, undoManager)
+    : callback([this](float value) { setValue(value); }),
+      attachment(parameter, callback, undoManager, firstButton(buttonList))
 {
     const auto& id = parameter.getParameterID();
     const int group = radioGroupIdFor(id);
