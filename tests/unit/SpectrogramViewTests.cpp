@@ -151,6 +151,46 @@ TEST_F(SpectrogramViewTest, RenderSizeIsThePixelSizeDoubledIn2x)
         << "an empty view asks for nothing";
 }
 
+// The view may have its size before its timing is known: a host that delivers the parameters' first
+// values after the editor is laid out, or an Enhanced hop of 0 at a very low rate. The size it has goes
+// to the image as soon as the timing is known, without waiting for the next resize.
+TEST_F(SpectrogramViewTest, AViewSizedBeforeItsTimingIsKnownHandsItsSizeOnOnceItIs)
+{
+    prepare(1000.0);
+    set("speed", 100.0f);
+    set("mode", 1.0f);
+    auto& builder = processor->getImageBuilder();
+    builder.setRenderSize(0, 0);
+    auto view = makeView();
+    view->setBounds(0, 0, 300, 200);
+    ASSERT_EQ(view->getHopSize(), 0);
+    EXPECT_EQ(builder.getRequestedRenderSize(), juce::Rectangle<int>()) << "nothing to draw yet";
+
+    struct Case
+    {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"speed", [&] { set("speed", 0.0f); }},     // 16 samples per column: a hop of 16
+        {"sample rate", [&] { prepare(48000.0); }}, // reported on the message thread
+        {"mode", [&] { set("mode", 0.0f); }},       // Classic: the hop is the column
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        prepare(1000.0);
+        set("speed", 100.0f);
+        set("mode", 1.0f);
+        builder.setRenderSize(0, 0);
+        ASSERT_EQ(view->getHopSize(), 0);
+
+        c.apply();
+        ASSERT_GT(view->getHopSize(), 0);
+        EXPECT_EQ(builder.getRequestedRenderSize(), juce::Rectangle<int>(300, 200));
+    }
+}
+
 TEST_F(SpectrogramViewTest, ARefreshWithin10MsIsDroppedAndTheNextCarriesTheWholeTime)
 {
     prepare(48000.0);
