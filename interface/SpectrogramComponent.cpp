@@ -89,6 +89,11 @@ void SpectrogramComponent::updateColumnTiming()
             fftProcessor.setHopSize(hopSize);
         imageBuilder.setFramesPerColumn(timing.getFramesPerColumn());
     }
+
+    // The view may have been laid out before its timing was known (a Linux host delivers the first
+    // parameter values only once its own message thread takes over): its size goes on now, or the
+    // image would wait for the next resize.
+    updateRenderSize();
 }
 
 void SpectrogramComponent::updateRenderSize()

@@ -225,6 +225,40 @@ struct EditorOnScreen : HostedKeloTest
         return rows;
     }
 
+    /** Sets the plug-in's parameter of this name as a host's automation does. */
+    void setParameterNamed(const juce::String& name, float normalisedValue)
+    {
+        const auto& parameters = instance->getParameters();
+        for (int i = 0; i < parameters.size(); ++i)
+            if (parameters[i]->getName(100) == name)
+            {
+                setParameter(*instance, i, normalisedValue);
+                return;
+            }
+        ADD_FAILURE() << "no parameter named " << name;
+    }
+
+    /** The smallest rectangle holding every pixel that has the colour (exactly) in the picture and did
+        not have it before: empty when there is none. */
+    static juce::Rectangle<int> boundsOfNewColour(const juce::Image& picture, const juce::Image& before,
+                                                  juce::Colour colour)
+    {
+        const auto is = [&](const juce::Image& image, int x, int y)
+        { return (image.getPixelAt(x, y).getARGB() & 0xffffffu) == (colour.getARGB() & 0xffffffu); };
+        int left = picture.getWidth(), top = picture.getHeight(), right = -1, bottom = -1;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                if (is(picture, x, y) && !is(before, x, y))
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return right < 0 ? juce::Rectangle<int>()
+                         : juce::Rectangle<int>(left, top, right - left + 1, bottom - top + 1);
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::AudioProcessorEditor* editor = nullptr;
     std::unique_ptr<EditorWindow> window;
@@ -427,6 +461,98 @@ TEST_F(EditorOnScreenInAStrictHost, TheHostsHandlerStillSeesTheHostsOwnErrorsAnd
 
     EXPECT_EQ(strictHostErrors.size(), 1u) << "only the host's own error reached it";
     EXPECT_EQ(currentErrorHandler(), strictHostHandler) << "the plug-in leaves no handler of its own behind";
+}
+
+// Opened with the ruler and the piano showing, the picture is laid out before a Linux host's message
+// thread takes over, which then delivers the parameters' first values: the picture draws all the same.
+TEST_F(EditorOnScreen, TheToneLinesShowWhenTheEditorOpensWithTheRulerAndThePiano)
+{
+    setParameterNamed("Show Ruler", 1.0f);
+    setParameterNamed("Show Piano", 1.0f);
+    openEditor();
+    ASSERT_TRUE(window->isShowing());
+    playTones(2500);
+    const auto picture = grabScreen();
+    ASSERT_TRUE(picture.isValid());
+    save(picture, "host-editor-ruler-piano-tones");
+    const int w = picture.getWidth();
+    checkToneLines(litRows(picture, w * 15 / 100, w * 45 / 100));
+}
+
+// The ruler and the keyboard pass their right-clicks to the container: the same menu as over the
+// picture, wherever it has to open.
+TEST_F(EditorOnScreen, ARightClickOnTheRulerOrTheKeyboardOpensTheSpectrogramsMenu)
+{
+    if (!hasTestExtension())
+        GTEST_SKIP() << "no XTEST extension";
+    setParameterNamed("Show Ruler", 1.0f);
+    setParameterNamed("Show Piano", 1.0f);
+    openEditor();
+    ASSERT_TRUE(window->isShowing());
+    playTones(1000);
+    // A still picture, so that only the menu changes the screen.
+    setParameterNamed("Freeze", 1.0f);
+    playTones(300);
+
+    // The ruler at the right edge and the keyboard left of it are each twice the font size of 25
+    // design units (at least 15 pixels), on the editor's width of 1818 design units.
+    const int w = editor->getWidth(), h = editor->getHeight();
+    const int strip =
+        juce::roundToInt(2.0f * (float)juce::roundToInt(std::max(15.0f, 25.0f * (float)w / 1818.0f)));
+    const auto rulerPoint = juce::Point<int>(w - strip / 2, h / 4);
+    const auto keyboardPoint = juce::Point<int>(w - strip - strip / 2, h / 4);
+    const auto picturePoint = juce::Point<int>(sideBarWidth() + w / 5, h / 4);
+
+    const auto menuBackground = juce::Colour(0xff2b2b2b);
+    const auto before = grabScreen();
+    ASSERT_TRUE(before.isValid());
+    save(before, "host-editor-ruler-keyboard");
+
+    const auto openMenuAt = [&](juce::Point<int> at, unsigned int button, const juce::String& name)
+    {
+        click(editor->getScreenPosition() + at, button);
+        // Away from the menu, so that no item is lit under the pointer.
+        kelotest::X11AtomGuard::movePointer(1900, 1070);
+        kelotest::pumpMessagesFor(300);
+        const auto picture = grabScreen();
+        save(picture, "host-editor-menu-" + name);
+        const auto area = boundsOfNewColour(picture, before, menuBackground);
+        // A click elsewhere in the editor closes it again: on the side bar between its buttons and
+        // the wordmark, where a click does nothing else.
+        click(editor->getScreenPosition() + juce::Point<int>(sideBarWidth() / 2, h / 2), Button1);
+        kelotest::X11AtomGuard::movePointer(1900, 1070);
+        kelotest::pumpMessagesFor(200);
+        EXPECT_TRUE(boundsOfNewColour(grabScreen(), before, menuBackground).isEmpty()) << "closed again";
+        return area.isEmpty() ? juce::Image() : picture.getClippedImage(area).createCopy();
+    };
+
+    const auto fromPicture = openMenuAt(picturePoint, Button3, "picture");
+    ASSERT_TRUE(fromPicture.isValid());
+    EXPECT_GT(fromPicture.getHeight(), 100) << "a menu of six items";
+
+    for (const auto& [point, name] :
+         {std::pair{rulerPoint, juce::String("ruler")}, std::pair{keyboardPoint, juce::String("keyboard")}})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(openMenuAt(point, Button1, name + "-left").isValid()) << "a left click opens nothing";
+
+        const auto menu = openMenuAt(point, Button3, name);
+        ASSERT_TRUE(menu.isValid()) << "a menu opened";
+        ASSERT_EQ(menu.getBounds(), fromPicture.getBounds()) << "of the same size";
+        // The same pixels, give or take a rounding step of the menu's translucent grey.
+        int differing = 0;
+        for (int y = 0; y < menu.getHeight(); ++y)
+            for (int x = 0; x < menu.getWidth(); ++x)
+            {
+                const auto a = menu.getPixelAt(x, y), b = fromPicture.getPixelAt(x, y);
+                differing += std::abs(a.getRed() - b.getRed()) > 2 ||
+                                     std::abs(a.getGreen() - b.getGreen()) > 2 ||
+                                     std::abs(a.getBlue() - b.getBlue()) > 2
+                                 ? 1
+                                 : 0;
+            }
+        EXPECT_EQ(differing, 0) << "with the same items";
+    }
 }
 
 } // namespace ov::kelo::hosttest

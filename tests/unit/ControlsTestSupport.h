@@ -32,8 +32,13 @@ public:
             juce::AudioParameterFloatAttributes().withLabel("dB")));
         layout.add(std::make_unique<juce::AudioParameterFloat>(
             juce::ParameterID{"low", 1}, "Low", juce::NormalisableRange<float>{0.0f, 100.0f, 1.0f}, 20.0f));
+        // The pair's maximum has a range and texts of its own, so that a control taking the wrong
+        // parameter's shows it.
         layout.add(std::make_unique<juce::AudioParameterFloat>(
-            juce::ParameterID{"high", 1}, "High", juce::NormalisableRange<float>{0.0f, 100.0f, 1.0f}, 80.0f));
+            juce::ParameterID{"high", 1}, "High", juce::NormalisableRange<float>{0.0f, 150.0f, 0.5f}, 80.0f,
+            juce::AudioParameterFloatAttributes()
+                .withStringFromValueFunction([](float v, int) { return juce::String(v, 1) + " Hz"; })
+                .withValueFromStringFunction([](const juce::String& text) { return text.getFloatValue(); })));
         layout.add(
             std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"freeze", 1}, "Freeze", false));
         layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"mode", 1}, "Mode",

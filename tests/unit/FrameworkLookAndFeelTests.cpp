@@ -312,6 +312,53 @@ TEST(FrameworkLabelDrawing, DisabledLabelsDrawTextAndOutlineAtFourTenthsAlpha)
     EXPECT_LE(maxAlpha(disabled, textArea), 103);
 }
 
+namespace
+{
+/** Bands of rows with ink, separated by empty rows: the lines of text drawn. */
+int countTextLines(const juce::Image& image)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const bool ink = maxAlpha(image, {0, y, image.getWidth(), 1}) > 40;
+        if (ink && !inLine)
+            ++lines;
+        inLine = ink;
+    }
+    return lines;
+}
+} // namespace
+
+// A label allows as many lines as its font height fits into its height, and never fewer than two.
+TEST(FrameworkLabelDrawing, AllowsTwoLinesAtLeastAndOneMoreForEveryFontHeight)
+{
+    LookAndFeel lf;
+    // Letters without ascenders or descenders, so that lines stay apart; far too long for any of these.
+    juce::String text;
+    for (int i = 0; i < 60; ++i)
+        text << "mawn ";
+
+    struct Case
+    {
+        int height;
+        int lines;
+    };
+    // A 14-pixel font: 20 / 14 would be one line, 60 / 14 and 100 / 14 four and seven.
+    for (const auto c : {Case{20, 2}, Case{60, 4}, Case{100, 7}})
+    {
+        SCOPED_TRACE(c.height);
+        juce::Label label({}, text);
+        label.setBounds(0, 0, 160, c.height);
+        label.getProperties().set("fontScale", 14.0 / c.height);
+        ASSERT_NEAR(lf.getLabelFont(label).getHeight(), 14.0f, 1e-4f);
+        label.setColour(juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+        label.setColour(juce::Label::outlineColourId, juce::Colours::transparentBlack);
+        label.setColour(juce::Label::textColourId, juce::Colours::white);
+        EXPECT_EQ(countTextLines(drawLabelImage(lf, label)), c.lines);
+    }
+}
+
 TEST(FrameworkLabelDrawingOnScreen, ALabelBeingEditedDrawsOnlyItsOutlineOrNothingWhenDisabled)
 {
     if (!kelotest::X11AtomGuard::isDisplayAvailable())

@@ -24,31 +24,43 @@ struct Icon
     std::size_t size;
     float boxWidth;
     float boxHeight;
+    int subPaths; // closed contours: outlines, their holes, and shapes that only overlap
 };
 
 const std::vector<Icon>& allIcons()
 {
     static const std::vector<Icon> icons{
         {"presets menu", IconPaths::getPresetsMenuIcon, kelo::presetsMenu, kelo::presetsMenuSize, 28.0f,
-         20.0f},
-        {"auto-freeze", IconPaths::getAutoFreezeIcon, kelo::autoFreeze, kelo::autoFreezeSize, 122.88f,
-         74.82f},
-        {"ruler", IconPaths::getRulerIcon, kelo::ruler, kelo::rulerSize, 480.0f, 880.0f},
-        {"keyboard", IconPaths::getKeyboardIcon, kelo::keyboard, kelo::keyboardSize, 480.0f, 880.0f},
+         20.0f, 3},
+        {"auto-freeze", IconPaths::getAutoFreezeIcon, kelo::autoFreeze, kelo::autoFreezeSize, 122.88f, 74.82f,
+         3},
+        // The frame's outline and one hole, whose edge runs round the ticks.
+        {"ruler", IconPaths::getRulerIcon, kelo::ruler, kelo::rulerSize, 480.0f, 880.0f, 2},
+        // The frame's outline, and a hole for each of the three white keys: the key borders run from
+        // the black keys to the frame's right side and cut the inside into three.
+        {"keyboard", IconPaths::getKeyboardIcon, kelo::keyboard, kelo::keyboardSize, 480.0f, 880.0f, 1 + 3},
         {"settings panel", IconPaths::getSettingsPanelIcon, kelo::settingsPanel, kelo::settingsPanelSize,
-         18.0f, 18.0f},
-        {"freeze", IconPaths::getFreezeIcon, kelo::freeze, kelo::freezeSize, 41.5f, 42.66f},
-        {"export", IconPaths::getExportIcon, kelo::exportPicture, kelo::exportPictureSize, 75.0f, 75.03f},
-        {"wordmark", IconPaths::getWordmarkIcon, kelo::wordmark, kelo::wordmarkSize, 76.78f, 25.3f},
-        {"full view", IconPaths::getFullViewIcon, kelo::fullView, kelo::fullViewSize, 720.0f, 720.0f},
+         18.0f, 18.0f, 3},
+        // Six arms with two pairs of branches each, every stroke a rounded bar of its own that the
+        // non-zero rule joins.
+        {"freeze", IconPaths::getFreezeIcon, kelo::freeze, kelo::freezeSize, 41.5f, 42.66f, 6 * (1 + 4)},
+        // Frame outline and hole, the two peaks as one shape, and a sun.
+        {"export", IconPaths::getExportIcon, kelo::exportPicture, kelo::exportPictureSize, 75.0f, 75.03f,
+         2 + 1 + 1},
+        // One outline per letter, and the O's inner contour.
+        {"wordmark", IconPaths::getWordmarkIcon, kelo::wordmark, kelo::wordmarkSize, 76.78f, 25.3f, 4 + 1},
+        {"full view", IconPaths::getFullViewIcon, kelo::fullView, kelo::fullViewSize, 720.0f, 720.0f, 4},
         {"standard view", IconPaths::getStandardViewIcon, kelo::standardView, kelo::standardViewSize, 720.0f,
-         720.0f},
-        {"settings", IconPaths::getSettingsIcon, core::gear, core::gearSize, 53.8f, 53.8f},
-        {"arrow", IconPaths::getArrowIcon, core::chevron, core::chevronSize, 9.5f, 17.0f},
+         720.0f, 4},
+        // The gear's outline and its round hole.
+        {"settings", IconPaths::getSettingsIcon, core::gear, core::gearSize, 53.8f, 53.8f, 2},
+        // Two rounded bars meeting at the tip.
+        {"arrow", IconPaths::getArrowIcon, core::chevron, core::chevronSize, 9.5f, 17.0f, 2},
         {"framework chevron", ov::pluginCore::createChevronPath, core::chevron, core::chevronSize, 9.5f,
-         17.0f},
-        {"framework gear", ov::pluginCore::createGearPath, core::gear, core::gearSize, 53.8f, 53.8f},
-        {"framework cross", ov::pluginCore::createCrossPath, core::cross, core::crossSize, 20.0f, 20.0f},
+         17.0f, 2},
+        {"framework gear", ov::pluginCore::createGearPath, core::gear, core::gearSize, 53.8f, 53.8f, 2},
+        // Two crossing rounded bars.
+        {"framework cross", ov::pluginCore::createCrossPath, core::cross, core::crossSize, 20.0f, 20.0f, 2},
     };
     return icons;
 }
@@ -131,7 +143,7 @@ TEST(IconPaths, EveryBlockIsWellFormedPathData)
     for (const auto& icon : allIcons())
     {
         SCOPED_TRACE(icon.name);
-        EXPECT_GT(countSubPathsOfWellFormedBlock(icon.data, icon.size), 0);
+        EXPECT_EQ(countSubPathsOfWellFormedBlock(icon.data, icon.size), icon.subPaths);
     }
 }
 
@@ -147,6 +159,16 @@ TEST(IconPaths, EveryIconLoadsItsBlockWithTheNonZeroRule)
         EXPECT_FALSE(path.isEmpty());
         EXPECT_TRUE(path.isUsingNonZeroWinding());
         EXPECT_TRUE(path == fromBlock);
+
+        // As JUCE reads it: as many sub-paths, each one closed, since it is filled.
+        int started = 0, closed = 0;
+        for (juce::Path::Iterator it(path); it.next();)
+        {
+            started += it.elementType == juce::Path::Iterator::startNewSubPath ? 1 : 0;
+            closed += it.elementType == juce::Path::Iterator::closePath ? 1 : 0;
+        }
+        EXPECT_EQ(started, icon.subPaths);
+        EXPECT_EQ(closed, icon.subPaths);
 
         // Written back, the path gives its block again (the block's two trailing zeros aside).
         juce::MemoryOutputStream written;

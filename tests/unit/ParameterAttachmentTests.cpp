@@ -338,6 +338,8 @@ struct TwoValueFixture : ControlFixture
 
 TEST_F(TwoValueFixture, StartsFromTheParametersWithTheMinimumsRange)
 {
+    // The maximum's range (0 to 150 in steps of 0.5) and texts ("42.0 Hz") are not the minimum's.
+    ASSERT_NE(processor.param("high").getText(0.42f, 0), processor.param("low").getText(0.42f, 0));
     EXPECT_TRUE(attachment->isBound());
     EXPECT_EQ(slider.getMinValue(), 20.0);
     EXPECT_EQ(slider.getMaxValue(), 80.0);
@@ -345,6 +347,26 @@ TEST_F(TwoValueFixture, StartsFromTheParametersWithTheMinimumsRange)
     EXPECT_EQ(slider.getInterval(), 1.0);
     EXPECT_EQ(slider.getTextFromValue(42.4), processor.param("low").getText(0.42f, 0));
     EXPECT_EQ(slider.getValueFromText("250"), 100.0) << "clamped to the range";
+}
+
+// The slider shows the minimum's scale, but each thumb writes its own parameter in that parameter's
+// own range, and host values arrive as real values.
+TEST_F(TwoValueFixture, EachThumbWritesItsParameterThroughThatParametersRange)
+{
+    attachment->setThumbValueAsCompleteGesture(2, 90.0);
+    EXPECT_EQ(processor.value("high"), 90.0f);
+    EXPECT_FLOAT_EQ(processor.param("high").getValue(), 90.0f / 150.0f);
+    attachment->setThumbValueAsCompleteGesture(1, 30.0);
+    EXPECT_FLOAT_EQ(processor.param("low").getValue(), 30.0f / 100.0f);
+
+    processor.param("high").setValueNotifyingHost(0.4f); // 60 of 150
+    EXPECT_EQ(slider.getMaxValue(), 60.0);
+    processor.param("low").setValueNotifyingHost(0.45f); // 45 of 100
+    EXPECT_EQ(slider.getMinValue(), 45.0);
+
+    // Both thumbs show their values in the minimum's text.
+    EXPECT_EQ(slider.getTextFromValue(slider.getMaxValue()), processor.param("low").getText(0.6f, 0));
+    EXPECT_EQ(slider.getValueFromText("60.0 Hz"), 60.0);
 }
 
 TEST_F(TwoValueFixture, ADragIsOneGestureOnTheDraggedThumbOnly)

@@ -1,7 +1,14 @@
 #include "EditorTestSupport.h"
+#include "ScreenTestSupport.h"
 #include "X11AtomGuard.h"
 #include "framework/SharedInstance.h"
 #include "framework/gui/TooltipDisplayComponent.h"
+#include "interface/ButtonBarComponent.h"
+#include "interface/ColourMapPreviewComponent.h"
+#include "interface/CyclingArrowsComponent.h"
+#include "interface/FreqReadoutPopup.h"
+#include "interface/FreqScaleComponent.h"
+#include "interface/KeyboardScaleComponent.h"
 #include "interface/PluginLookAndFeel.h"
 #include "support/FrameworkTestProcessor.h"
 #include "support/TestHelpers.h"
@@ -9,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -94,6 +102,88 @@ TEST_F(ProductLook, ProductColoursWinOverTheFrameworksForSharedIds)
     EXPECT_EQ(strip.findColour(tooltipBackground), juce::Colour(0x80232323));
     EXPECT_EQ(strip.findColour(juce::ComboBox::backgroundColourId), juce::Colour(0xff232323));
     strip.setLookAndFeel(nullptr);
+}
+
+// The whole scheme the product sets over the framework's, in the order it is set. The product's own
+// components are named by their fixed id numbers.
+TEST_F(ProductLook, EveryColourOfTheProductScheme)
+{
+    struct Entry
+    {
+        int id;
+        juce::uint32 argb;
+        const char* name;
+    };
+    const Entry scheme[] = {
+        {juce::Label::textColourId, 0xffffffff, "label text"},
+        {juce::Slider::textBoxTextColourId, 0xffffffff, "slider value text"},
+        {juce::Slider::textBoxOutlineColourId, 0x00000000, "slider value outline"},
+        {0x8994010, 0x80555555, "corner resizer"},
+        {0x2731200, 0xff232323, "side bar"},
+        {0x2733209, 0xff101010, "ruler background"},
+        {0x2733300, 0xff101010, "keyboard background"},
+        {0x2733301, 0xffbbbbbb, "white keys"},
+        {0x2733302, 0xff101010, "black keys"},
+        {0x2733304, 0xffffffff, "highlighted key"},
+        {0x2733303, 0xff101010, "key edges"},
+        {0x2733305, 0xff4d4d4d, "key labels"},
+        {0x2731212, 0xff323232, "settings panel"},
+        {0x2739812, 0xff323232, "cycling arrows"},
+        {0x2731333, 0xff232323, "button bar"},
+        {0x2731072, 0xff232323, "colour-map preview"},
+        {0xc32aada, 0x80232323, "tooltip panel"},
+        {0x2765412, 0x80232323, "readout background"},
+        {0x2765413, 0xffffffff, "readout text"},
+        {juce::CaretComponent::caretColourId, 0xffaaaaaa, "caret"},
+        {juce::TextButton::buttonColourId, 0xff232323, "text button"},
+        {juce::TextButton::buttonOnColourId, 0xffe7e7e7, "text button on"},
+        {juce::TextButton::textColourOffId, 0xffe7e7e7, "text button text"},
+        {juce::TextButton::textColourOnId, 0xff232323, "text button text on"},
+        {juce::ComboBox::backgroundColourId, 0xff232323, "combo box"},
+        {juce::ComboBox::outlineColourId, 0x00ffffff, "combo box outline"},
+        {juce::ComboBox::textColourId, 0xffffffff, "combo box text"},
+        {juce::ComboBox::arrowColourId, 0xffffffff, "combo box arrow"},
+        {juce::ComboBox::focusedOutlineColourId, 0xffffffff, "combo box focused outline"},
+        {juce::Slider::backgroundColourId, 0xff323232, "slider background"},
+        {juce::Slider::thumbColourId, 0xff232323, "slider thumb"},
+        {juce::Slider::textBoxTextColourId, 0xffffffff, "slider value text, again"},
+        {juce::Slider::textBoxHighlightColourId, 0x80ffffff, "slider value highlight"},
+        {juce::PopupMenu::backgroundColourId, 0xfa2b2b2b, "menu background"},
+        {juce::PopupMenu::textColourId, 0xffeaeaea, "menu text"},
+        {juce::PopupMenu::headerTextColourId, 0xff323232, "menu header"},
+        {juce::PopupMenu::highlightedBackgroundColourId, 0xfff2f2f2, "menu highlight"},
+        {juce::PopupMenu::highlightedTextColourId, 0xff232323, "menu highlighted text"},
+        {juce::ScrollBar::thumbColourId, 0xffffffff, "scroll bar thumb"},
+    };
+
+    std::set<int> ids;
+    for (const auto& entry : scheme)
+    {
+        SCOPED_TRACE(entry.name);
+        ids.insert(entry.id);
+        EXPECT_TRUE(look.isColourSpecified(entry.id));
+        EXPECT_EQ(look.findColour(entry.id).getARGB(), entry.argb)
+            << juce::String::toHexString((juce::int64)look.findColour(entry.id).getARGB());
+    }
+    EXPECT_EQ(ids.size(), 38u) << "one id is set twice";
+
+    // The key labels' grey is a darkened mid grey.
+    EXPECT_EQ(juce::Colour(0xff555555).darker(0.1f).getARGB(), 0xff4d4d4du);
+
+    // The components read the same numbers through their own names.
+    EXPECT_EQ((int)ov::kelo::FreqScaleComponent::backgroundColourId, 0x2733209);
+    EXPECT_EQ((int)ov::kelo::KeyboardScaleComponent::backgroundColourId, 0x2733300);
+    EXPECT_EQ((int)ov::kelo::KeyboardScaleComponent::whiteKeyColourId, 0x2733301);
+    EXPECT_EQ((int)ov::kelo::KeyboardScaleComponent::blackKeyColourId, 0x2733302);
+    EXPECT_EQ((int)ov::kelo::KeyboardScaleComponent::keyEdgeColourId, 0x2733303);
+    EXPECT_EQ((int)ov::kelo::KeyboardScaleComponent::highlightColourId, 0x2733304);
+    EXPECT_EQ((int)ov::kelo::KeyboardScaleComponent::textColourId, 0x2733305);
+    EXPECT_EQ((int)ov::kelo::CyclingArrowsComponent::backgroundColourId, 0x2739812);
+    EXPECT_EQ((int)ov::kelo::ButtonBarComponent::backgroundColourId, 0x2731333);
+    EXPECT_EQ((int)ov::kelo::ColourMapPreviewComponent::backgroundColourId, 0x2731072);
+    EXPECT_EQ((int)ov::kelo::FreqReadoutPopup::backgroundColourId, 0x2765412);
+    EXPECT_EQ((int)ov::kelo::FreqReadoutPopup::textColourId, 0x2765413);
+    EXPECT_EQ((int)ov::pluginCore::TooltipDisplayComponent::backgroundColourId, 0xc32aada);
 }
 
 TEST_F(ProductLook, FontSizeFollowsTheSizeClassTheScaleAndTheEditorWidth)
@@ -538,4 +628,197 @@ TEST_F(ComboBoxPopupOnScreen, OpensInsideTheEditorWithTheRequestedColumns)
         }
     }
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+namespace
+{
+/** One menu item drawn alone on a transparent image, 200 x 40. */
+juce::Image drawMenuItem(PluginLookAndFeel& look, const juce::String& text, bool highlighted, bool ticked,
+                         bool hasSubMenu)
+{
+    juce::Image image(juce::Image::ARGB, 200, 40, true);
+    juce::Graphics g(image);
+    look.drawPopupMenuItem(g, image.getBounds(), false, true, highlighted, ticked, hasSubMenu, text, {},
+                           nullptr, nullptr);
+    return image;
+}
+
+/** Pixels of the area whose colour is not the given one, give or take a rounding step per channel
+    (a translucent pixel is stored premultiplied). */
+int countOtherThan(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    const auto differs = [](int a, int b) { return std::abs(a - b) > 1; };
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            if (differs(p.getAlpha(), colour.getAlpha()) ||
+                (colour.getAlpha() > 0 &&
+                 (differs(p.getRed(), colour.getRed()) || differs(p.getGreen(), colour.getGreen()) ||
+                  differs(p.getBlue(), colour.getBlue()))))
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+// A ticked item shows as a filled row in the highlight colour, as the highlighted (selected) one
+// does, and nothing marks the tick itself.
+TEST_F(ProductLook, ATickedItemIsAFilledRowWithoutATickMark)
+{
+    const auto highlight = juce::Colour(0xfff2f2f2);
+    const auto darkText = juce::Colour(0xff232323);
+
+    // A 40-pixel row: margin 8, inset 4, so the fill is (4.5, 4.5, 191, 31) with corners of 8. The
+    // probe keeps clear of the rounded corners and of the anti-aliased edges.
+    const juce::Rectangle<int> inside(13, 6, 175, 28);
+
+    const auto tickedBlank = drawMenuItem(look, {}, false, true, false);
+    EXPECT_EQ(countOtherThan(tickedBlank, inside, highlight), 0) << "one even fill, no tick mark";
+    EXPECT_EQ(tickedBlank.getPixelAt(1, 20).getAlpha(), 0) << "the row's margin stays clear";
+
+    const auto selectedBlank = drawMenuItem(look, {}, true, false, false);
+    EXPECT_EQ(countOtherThan(selectedBlank, inside, highlight.withAlpha((juce::uint8)153)), 0);
+
+    const auto plainBlank = drawMenuItem(look, {}, false, false, false);
+    EXPECT_EQ(countOtherThan(plainBlank, inside, juce::Colours::transparentBlack), 0);
+
+    // A ticked item with a sub-menu is not filled: only a leaf shows its tick.
+    const auto tickedParent = drawMenuItem(look, {}, false, true, true);
+    EXPECT_EQ(tickedParent.getPixelAt(100, 20).getAlpha(), 0);
+
+    // The text of a ticked leaf is dark on the fill, as on a highlighted row; elsewhere it is light.
+    const auto darkestIn = [](const juce::Image& image)
+    {
+        float darkest = 1.0f;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt(x, y).getAlpha() == 255)
+                    darkest = std::min(darkest, image.getPixelAt(x, y).getBrightness());
+        return darkest;
+    };
+    const auto ticked = drawMenuItem(look, "Inferno", false, true, false);
+    EXPECT_NEAR(darkestIn(ticked), darkText.getBrightness(), 0.06f);
+    const auto plain = drawMenuItem(look, "Inferno", false, false, false);
+    int lit = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (plain.getPixelAt(x, y).getAlpha() > 200)
+                ++lit;
+    EXPECT_GT(lit, 20) << "the plain text is drawn";
+    EXPECT_EQ(countOtherThan(plain, {150, 0, 50, 40}, juce::Colours::transparentBlack), 0);
+}
+
+namespace
+{
+/** A window holding one icon button (a 30 x 30 square icon in a 60 x 60 button). The real pointer
+    rests on the button, as JUCE asks the server where the mouse is; presses come through the window's
+    peer as the system delivers them. */
+struct IconButtonWindow
+{
+    explicit IconButtonWindow(PluginLookAndFeel& look)
+    {
+        juce::Path square;
+        square.addRectangle(0.0f, 0.0f, 10.0f, 10.0f);
+        icon.setPath(square);
+        icon.setFill(juce::Colours::white);
+        button.setImages(&icon);
+        button.setEdgeIndent(15);
+        button.setLookAndFeel(&look);
+        holder.addAndMakeVisible(button);
+        button.setBounds(20, 20, 60, 60);
+        window = std::make_unique<kelotest::ScreenWindow>(holder, juce::Rectangle<int>(300, 300, 100, 100));
+        const auto centre = button.getScreenBounds().getCentre();
+        kelotest::X11AtomGuard::movePointer(centre.x, centre.y);
+        kelotest::pumpMessagesFor(100);
+    }
+
+    ~IconButtonWindow()
+    {
+        press({});
+        juce::ModifierKeys::currentModifiers = {};
+        kelotest::X11AtomGuard::movePointer(500, 500);
+        kelotest::pumpMessagesFor(50);
+        window.reset();
+        button.setLookAndFeel(nullptr);
+    }
+
+    /** These buttons held over the button's centre, and these keys and buttons in the live modifiers. */
+    void press(juce::ModifierKeys buttons, juce::ModifierKeys live = {})
+    {
+        holder.getPeer()->handleMouseEvent(
+            juce::MouseInputSource::InputSourceType::mouse, button.getBounds().getCentre().toFloat(), buttons,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::Time::currentTimeMillis());
+        kelotest::pumpPendingMessages();
+        juce::ModifierKeys::currentModifiers = live;
+    }
+
+    /** Rows of shadow below the icon's bottom edge, down its middle column. */
+    int shadowRowsBelowTheIcon()
+    {
+        const auto snapshot = button.createComponentSnapshot(button.getLocalBounds(), true, 1.0f);
+        const auto iconBottom = (int)std::ceil(button.getImageBounds().getBottom());
+        int rows = 0;
+        while (iconBottom + rows < snapshot.getHeight() &&
+               snapshot.getPixelAt(30, iconBottom + rows).getAlpha() > 0)
+            ++rows;
+        return rows;
+    }
+
+    juce::Component holder;
+    juce::DrawablePath icon;
+    juce::DrawableButton button{"icon", juce::DrawableButton::ImageFitted};
+    std::unique_ptr<kelotest::ScreenWindow> window;
+};
+} // namespace
+
+struct IconShadowOnScreen : ProductLook
+{
+};
+
+TEST_F(IconShadowOnScreen, SitsBeneathThePressedIconAndDropsFurtherOnlyWhileHoveredWithoutCtrlAlt)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+    IconButtonWindow w(look);
+    ASSERT_TRUE(w.window->isReady());
+    const auto none = juce::ModifierKeys();
+    const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
+    const auto ctrlAlt =
+        juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier);
+
+    struct Case
+    {
+        const char* name;
+        juce::ModifierKeys buttons;
+        juce::ModifierKeys live;
+        juce::Point<int> offset;
+    };
+    const Case cases[] = {
+        {"hovered", none, none, {1, 2}},
+        {"hovered with Ctrl and Alt", none, ctrlAlt, {1, 1}},
+        {"pressed", left, left, {0, 0}},
+        {"pressed with Ctrl and Alt", left, left.withFlags(ctrlAlt.getRawFlags()), {1, 1}},
+        {"pressed with the right button", right, right, {1, 1}},
+    };
+
+    std::map<std::string, int> rows;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        w.press(c.buttons, c.live);
+        ASSERT_TRUE(w.button.isMouseOver(false));
+        EXPECT_EQ(w.button.isMouseButtonDown(false), c.buttons.isAnyMouseButtonDown());
+        EXPECT_EQ(ov::kelo::getIconShadowOffset(w.button), c.offset);
+        rows[c.name] = w.shadowRowsBelowTheIcon();
+        w.press(none);
+    }
+
+    // On the pixels: the same shadow, moved down by the offsets' differences.
+    EXPECT_EQ(rows["hovered"] - rows["pressed"], 2);
+    EXPECT_EQ(rows["hovered"] - rows["hovered with Ctrl and Alt"], 1);
+    EXPECT_GT(rows["pressed"], 0) << "the blur still shows under a pressed icon";
 }

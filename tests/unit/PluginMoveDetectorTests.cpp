@@ -54,27 +54,24 @@ struct RecordingListener : PluginMoveDetector::Listener
 };
 
 /** The editor inside a top-level window, as a host wrapper holds it. */
-struct MoveDetectorOnScreen : kelotest::EditorFixture
+struct MoveDetectorWindow : kelotest::EditorFixture
 {
-    void SetUp() override
+    /** Opens the editor in a window at the given place; false without a display. */
+    bool showWindowAt(juce::Point<int> position)
     {
         if (!kelotest::X11AtomGuard::isDisplayAvailable())
-            GTEST_SKIP() << "no display";
+            return false;
         processor.getEditorWidth() = 400;
         processor.getEditorHeight() = 300;
         editor = openEditor();
         window.setSize(editor->getWidth(), editor->getHeight());
         window.addAndMakeVisible(*editor);
-        window.setTopLeftPosition(origin);
+        window.setTopLeftPosition(position);
         window.addToDesktop(0);
         window.setVisible(true);
-        ASSERT_TRUE(kelotest::pumpMessagesUntil([this] { return editor->isShowing(); }));
+        EXPECT_TRUE(kelotest::pumpMessagesUntil([this] { return editor->isShowing(); }));
         detector().addListener(&listener);
-        // The window appearing at its place is its first move.
-        ASSERT_TRUE(kelotest::pumpMessagesUntil([this] { return listener.count("moved") == 1; }));
-        waitSomePolls();
-        ASSERT_EQ(listener.count("moved"), 1) << "the window settles at once";
-        listener.events.clear();
+        return true;
     }
 
     void TearDown() override
@@ -102,12 +99,48 @@ struct MoveDetectorOnScreen : kelotest::EditorFixture
         return kelotest::pumpMessagesUntil([&] { return listener.count(e) >= times; });
     }
 
-    const juce::Point<int> origin{120, 140};
     juce::Component window;
     std::unique_ptr<PluginTestEditor> editor;
     RecordingListener listener;
 };
+
+struct MoveDetectorOnScreen : MoveDetectorWindow
+{
+    void SetUp() override
+    {
+        if (!showWindowAt(origin))
+            GTEST_SKIP() << "no display";
+        // The window appearing at its place is its first move.
+        ASSERT_TRUE(kelotest::pumpMessagesUntil([this] { return listener.count("moved") == 1; }));
+        waitSomePolls();
+        ASSERT_EQ(listener.count("moved"), 1) << "the window settles at once";
+        listener.events.clear();
+    }
+
+    const juce::Point<int> origin{120, 140};
+};
+
+/** A window that first shows at the screen's origin, which is also where the detector's remembered
+    position starts. */
+struct MoveDetectorAtOriginOnScreen : MoveDetectorWindow
+{
+};
 } // namespace
+
+TEST_F(MoveDetectorAtOriginOnScreen, AFirstPositionOfZeroIsNoMoveAndNoDisplayTestUntilTheWindowMoves)
+{
+    world.displays.front().scale = 2.0; // a retina display, which only a display test can find
+    if (!showWindowAt({0, 0}))
+        GTEST_SKIP() << "no display";
+    ASSERT_EQ(editor->getScreenPosition(), juce::Point<int>(0, 0));
+    waitSomePolls();
+    EXPECT_EQ(listener.events, std::vector<std::string>{"normal"}) << "only the state told on adding";
+    EXPECT_FALSE(detector().isOnRetinaDisplay());
+
+    moveWindowBy(1, 0);
+    ASSERT_TRUE(waitFor("retina"));
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"normal", "moved", "retina"}));
+}
 
 TEST_F(MoveDetectorOnScreen, AListenerLearnsTheRetinaStateAtOnce)
 {
@@ -205,14 +238,31 @@ TEST_F(MoveDetectorOnScreen, AMoveOntoASmallerDisplayFitsTheEditorAgain)
 {
     world.displays = {FakeWorld::display({0, 0, 960, 1080}, 960, 1040),
                       FakeWorld::display({960, 0, 960, 1080}, 960, 250)};
-    // Within the first display: only a move.
+    // The displays are new: the first move finds the editor on another display than before.
     moveWindowBy(10, 0);
     ASSERT_TRUE(waitFor("moved"));
+    EXPECT_EQ(setting("defaultHeight"), "300");
+    listener.events.clear();
+
+    // Within the first display: only a move. A fit would store the size again, over these marks.
+    setSetting("defaultWidth", "777");
+    setSetting("defaultHeight", "555");
+    processor.getEditorWidth() = 7;
+    processor.getEditorHeight() = 5;
+    moveWindowBy(10, 0);
+    ASSERT_TRUE(waitFor("moved"));
+    waitSomePolls();
     EXPECT_EQ(editor->getHeight(), 300);
+    EXPECT_EQ(setting("defaultWidth"), "777") << "no fit on the same display";
+    EXPECT_EQ(setting("defaultHeight"), "555");
+    EXPECT_EQ(processor.getEditorWidth(), 7);
+    EXPECT_EQ(processor.getEditorHeight(), 5);
 
     // The centre crosses onto the second display, 250 high: the editor is cut to 250 - 100.
     window.setTopLeftPosition(1000, 140);
     ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return editor->getHeight() == 150; }));
     EXPECT_EQ(editor->getWidth(), 400);
     EXPECT_EQ(setting("defaultHeight"), "150");
+    EXPECT_EQ(setting("defaultWidth"), "400");
+    EXPECT_EQ(processor.getEditorHeight(), 150);
 }

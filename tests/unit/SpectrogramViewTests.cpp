@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using kelotest::KeloProcessorFixture;
 using ov::kelo::SpectrogramComponent;
@@ -148,6 +149,46 @@ TEST_F(SpectrogramViewTest, RenderSizeIsThePixelSizeDoubledIn2x)
     view->setSize(0, 50);
     EXPECT_EQ(builder.getRequestedRenderSize(), juce::Rectangle<int>(100, 50))
         << "an empty view asks for nothing";
+}
+
+// The view may have its size before its timing is known: a host that delivers the parameters' first
+// values after the editor is laid out, or an Enhanced hop of 0 at a very low rate. The size it has goes
+// to the image as soon as the timing is known, without waiting for the next resize.
+TEST_F(SpectrogramViewTest, AViewSizedBeforeItsTimingIsKnownHandsItsSizeOnOnceItIs)
+{
+    prepare(1000.0);
+    set("speed", 100.0f);
+    set("mode", 1.0f);
+    auto& builder = processor->getImageBuilder();
+    builder.setRenderSize(0, 0);
+    auto view = makeView();
+    view->setBounds(0, 0, 300, 200);
+    ASSERT_EQ(view->getHopSize(), 0);
+    EXPECT_EQ(builder.getRequestedRenderSize(), juce::Rectangle<int>()) << "nothing to draw yet";
+
+    struct Case
+    {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"speed", [&] { set("speed", 0.0f); }},     // 16 samples per column: a hop of 16
+        {"sample rate", [&] { prepare(48000.0); }}, // reported on the message thread
+        {"mode", [&] { set("mode", 0.0f); }},       // Classic: the hop is the column
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        prepare(1000.0);
+        set("speed", 100.0f);
+        set("mode", 1.0f);
+        builder.setRenderSize(0, 0);
+        ASSERT_EQ(view->getHopSize(), 0);
+
+        c.apply();
+        ASSERT_GT(view->getHopSize(), 0);
+        EXPECT_EQ(builder.getRequestedRenderSize(), juce::Rectangle<int>(300, 200));
+    }
 }
 
 TEST_F(SpectrogramViewTest, ARefreshWithin10MsIsDroppedAndTheNextCarriesTheWholeTime)
@@ -346,5 +387,180 @@ TEST_F(SpectrogramViewTest, MouseFrequenciesFollowTheImageAxisAndStayFiniteWitho
         const float f = view->frequencyAtY(y);
         EXPECT_TRUE(std::isfinite(f));
         EXPECT_FLOAT_EQ(f, scale.getMinFrequency());
+    }
+}
+
+namespace
+{
+/** Pixels of a row or a column that have exactly the colour. */
+int countInRow(const juce::Image& image, int y, juce::Colour colour)
+{
+    int n = 0;
+    for (int x = 0; x < image.getWidth(); ++x)
+        n += image.getPixelAt(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+int countInColumn(const juce::Image& image, int x, juce::Colour colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        n += image.getPixelAt(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+int countInImage(const juce::Image& image, juce::Colour colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        n += countInRow(image, y, colour);
+    return n;
+}
+} // namespace
+
+// While the left button is down the view draws a grey cross: one pixel wide on whole pixels, or half a
+// pixel wide on half pixels in 2x rendering, which a 2x screen shows as one of its own pixels.
+TEST_F(SpectrogramViewTest, TheCrosshairIsOneGreyPixelOnWholePixelsOrOnHalvesIn2x)
+{
+    prepare(48000.0);
+    auto view = makeView();
+    view->setBounds(0, 0, 200, 100);
+    view->onMouseDragFrequency = [](const juce::MouseEvent&, float) {};
+    const auto grey = juce::Colour(0xff808080);
+    const auto black = juce::Colour(0xff000000);
+
+    struct Case
+    {
+        bool hiDpi;
+        juce::Point<float> mouse;
+        float scale;
+        int column, row; // in the snapshot's pixels
+    };
+    const Case cases[] = {
+        {false, {37.6f, 20.4f}, 1.0f, 38, 20}, // to the nearest whole pixels
+        {false, {120.2f, 79.5f}, 1.0f, 120, 80},
+        {true, {37.3f, 20.3f}, 2.0f, 75, 41}, // 37.5 and 20.5: halves, on a 2x screen pixels 75 and 41
+        {true, {120.1f, 60.2f}, 2.0f, 240, 120},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mouse.x << ", " << c.mouse.y << (c.hiDpi ? " in 2x" : ""));
+        view->setHiDpi(c.hiDpi);
+        view->mouseDown(kelotest::mouseEvent(*view, c.mouse, kelotest::leftButton, c.mouse));
+        ASSERT_TRUE(view->isCrosshairVisible());
+
+        const auto picture = view->createComponentSnapshot(view->getLocalBounds(), true, c.scale);
+        const int w = picture.getWidth(), h = picture.getHeight();
+        ASSERT_EQ(w, (int)(200 * c.scale));
+        EXPECT_EQ(countInRow(picture, c.row, grey), w) << "across the whole view";
+        EXPECT_EQ(countInColumn(picture, c.column, grey), h) << "over the whole height";
+        EXPECT_EQ(countInImage(picture, grey), w + h - 1) << "nothing else is grey";
+        EXPECT_EQ(countInImage(picture, black), w * h - (w + h - 1)) << "and nothing is blended";
+
+        view->mouseUp(kelotest::mouseEvent(*view, c.mouse, kelotest::leftButton, c.mouse));
+        EXPECT_FALSE(view->isCrosshairVisible());
+        const auto after = view->createComponentSnapshot(view->getLocalBounds(), true, c.scale);
+        EXPECT_EQ(countInImage(after, grey), 0) << "gone with the release";
+    }
+}
+
+namespace
+{
+/** Pixels of the picture that match no pixel of the image under them: the image pixels that the
+    placement maps onto the picture pixel, or one beside them. mapX and mapY take the picture's
+    coordinates to the image's. A step or two per channel is allowed: the rasteriser may cover an edge
+    pixel by a little less than the whole. */
+int countUnmapped(const juce::Image& picture, const juce::Image& image,
+                  const std::function<float(float)>& mapX, const std::function<float(float)>& mapY)
+{
+    const auto near = [](juce::Colour a, juce::Colour b)
+    {
+        return std::abs(a.getRed() - b.getRed()) <= 3 && std::abs(a.getGreen() - b.getGreen()) <= 3 &&
+               std::abs(a.getBlue() - b.getBlue()) <= 3;
+    };
+    int misses = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto p = picture.getPixelAt(x, y);
+            const int x0 = std::max(0, (int)std::floor(mapX((float)x)) - 1);
+            const int x1 = std::min(image.getWidth() - 1, (int)std::floor(mapX((float)x + 1.0f)));
+            const int y0 = std::max(0, (int)std::floor(mapY((float)y)) - 1);
+            const int y1 = std::min(image.getHeight() - 1, (int)std::floor(mapY((float)y + 1.0f)));
+            bool found = false;
+            for (int iy = y0; iy <= y1 && !found; ++iy)
+                for (int ix = x0; ix <= x1 && !found; ++ix)
+                    found = near(image.getPixelAt(ix, iy), p);
+            misses += found ? 0 : 1;
+        }
+    return misses;
+}
+} // namespace
+
+// An image whose size is not the view's (the 2x picture, or one made before the view was resized) is
+// stretched over the whole view from its top-left corner.
+TEST_F(SpectrogramViewTest, AnImageOfAnotherSizeIsStretchedOverTheWholeView)
+{
+    prepare(48000.0);
+    set("mode", 0.0f);
+    set("speed", 100.0f);
+    auto view = makeView();
+    view->setBounds(0, 0, 200, 100);
+    view->setHiDpi(true); // the builder draws 400 x 200
+
+    // Noise until the image is drawn from edge to edge: a picture with detail in every pixel.
+    view->handleVisibilityChange(true);
+    juce::Random random(11);
+    juce::AudioBuffer<float> block(2, 480);
+    juce::MidiBuffer midi;
+    double t = 10.0;
+    const bool filled = kelotest::pumpMessagesUntil(
+        [&]
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample(c, i, random.nextFloat() * 2.0f - 1.0f);
+            processor->processBlock(block, midi);
+            view->handleVBlank(t += 0.01);
+            juce::Thread::sleep(10);
+            const auto shot = view->createComponentSnapshot(view->getLocalBounds());
+            return shot.getPixelAt(1, 50).getARGB() != 0xff000000u &&
+                   shot.getPixelAt(198, 50).getARGB() != 0xff000000u;
+        },
+        8000);
+    ASSERT_TRUE(filled);
+    // With the image thread stopped the image stays as it is while the view changes its size.
+    view->handleVisibilityChange(false);
+    view->createComponentSnapshot(view->getLocalBounds()); // takes whatever was published last
+    const auto image = processor->getImageBuilder().getNewestImage().createCopy();
+    ASSERT_EQ(image.getBounds(), juce::Rectangle<int>(400, 200));
+
+    struct Case
+    {
+        int width, height;
+    };
+    for (const auto c : {Case{200, 100}, Case{300, 60}, Case{150, 180}})
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        view->setSize(c.width, c.height);
+        const auto picture = view->createComponentSnapshot(view->getLocalBounds(), true, 1.0f);
+        ASSERT_EQ(processor->getImageBuilder().getNewestImage().getWidth(), 400) << "the same image";
+
+        const float sx = 400.0f / (float)c.width, sy = 200.0f / (float)c.height;
+        const auto stretchX = [=](float x) { return x * sx; };
+        const auto stretchY = [=](float y) { return y * sy; };
+        EXPECT_EQ(countUnmapped(picture, image, stretchX, stretchY), 0) << "each axis scaled on its own";
+
+        // The picture has detail enough to tell: unscaled, or scaled with its proportions kept from
+        // the top-left corner, it would not match.
+        const auto total = c.width * c.height;
+        const auto same = [](float v) { return v; };
+        EXPECT_GT(countUnmapped(picture, image, same, same), total / 4);
+        const float fit = std::max(sx, sy);
+        const auto keepProportions = [=](float v) { return v * fit; };
+        if (sx != sy)
+        {
+            EXPECT_GT(countUnmapped(picture, image, keepProportions, keepProportions), total / 4);
+        }
     }
 }
