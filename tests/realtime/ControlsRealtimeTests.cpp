@@ -119,7 +119,10 @@ TEST(ControlsUnderHostAutomation, AddNothingOnTheAutomatingThread)
     {
         const auto tabIndex = juce::roundToInt(processor.value("tabs"));
         return gain.getSlider().getValue() == (double)processor.value("gain") &&
-               range.getSlider().getMaxValue() == (double)processor.value("high") &&
+               // The pair's slider spans the minimum's range; the maximum may go beyond it.
+               range.getSlider().getMaxValue() == juce::jlimit(range.getSlider().getMinimum(),
+                                                               range.getSlider().getMaximum(),
+                                                               (double)processor.value("high")) &&
                freeze.getButton().getToggleState() == (processor.value("freeze") >= 0.5f) &&
                mode.getComboBox().getSelectedId() == juce::roundToInt(processor.value("mode")) + 1 &&
                direct.getSelectedId() == mode.getComboBox().getSelectedId() &&
