@@ -4,6 +4,7 @@
 #include "framework/gui/LookAndFeel.h"
 #include "framework/gui/PresetsBar.h"
 #include "framework/gui/WebPageOpener.h"
+#include "support/ScopedUnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -186,28 +187,27 @@ TEST_F(PresetsBarTest, SaveIsOfferedOnlyForAWritableUserPreset)
 {
     const auto readOnly = user.getChildFile("readonly.ovpreset");
     ASSERT_TRUE(readOnly.setReadOnly(true));
-    const bool readOnlyHolds = !readOnly.hasWriteAccess(); // root may write anyway
 
     struct Case
     {
         juce::File currentPreset;
         bool saveEnabled;
-        bool applies;
     };
     const Case cases[] = {
-        {user.getChildFile("mine.ovpreset"), true, true},
-        {user.getChildFile("Sub/s.ovpreset"), true, true},
-        {readOnly, false, readOnlyHolds},
-        {factory.getChildFile("b.ovpreset"), false, true},
-        {user.getChildFile("gone.ovpreset"), false, true},
-        {juce::File(), false, true},
+        {user.getChildFile("mine.ovpreset"), true},
+        {user.getChildFile("Sub/s.ovpreset"), true},
+        {readOnly, false},
+        {factory.getChildFile("b.ovpreset"), false},
+        {user.getChildFile("gone.ovpreset"), false},
+        {juce::File(), false},
     };
 
     PresetsBar bar(*processor);
+    // Asked as the user of a real session: the superuser may write any file.
+    kelotest::ScopedUnprivilegedUser ordinaryUser(root.get());
+    ASSERT_TRUE(ordinaryUser.holds());
     for (const auto& c : cases)
     {
-        if (!c.applies)
-            continue;
         manager().setCurrentPresetFile(c.currentPreset);
         bar.buildPresetsMenu();
         const auto lines = describe(bar.getPresetsMenu());
