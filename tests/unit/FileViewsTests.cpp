@@ -106,8 +106,12 @@ struct FolderTreeFixture : ::testing::Test
                 auto* rootItem = fileTree.getRootItem();
                 return rootItem != nullptr && !contents.isStillLoading() &&
                        rowNames(*rootItem) == listedNames(contents);
-            });
+            },
+            listingDeadlineMs);
     }
+
+    /** A deadline for a folder to be read, generous for sanitizer builds on a busy machine. */
+    static constexpr int listingDeadlineMs = 60000;
 
     /** The items directly below the tree's hidden root, by file name, once the listing is in. */
     static std::map<juce::String, FileListTreeItem*> topItems(FileTreeComponent& fileTree)
@@ -243,7 +247,7 @@ struct BigFolderTree
                 return stop() || (!contents.isStillLoading() && FolderTreeFixture::rowNames(*rootItem) ==
                                                                     FolderTreeFixture::listedNames(contents));
             },
-            60000);
+            FolderTreeFixture::listingDeadlineMs);
     }
 
     static constexpr int count = 300;
@@ -279,7 +283,8 @@ TEST_F(FolderTreeFixture, ReadingAFolderAgainKeepsItsOpenRowAndChangesOnlyWhatCh
     ASSERT_NE(openRow, nullptr);
     openRow->setOpen(true);
     openRow->setSelected(true, true);
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return openRow->getNumSubItems() == 1; }, 60000));
+    ASSERT_TRUE(
+        kelotest::pumpMessagesUntil([&] { return openRow->getNumSubItems() == 1; }, listingDeadlineMs));
     auto* innerRow = openRow->getSubItem(0);
 
     folder("big/added");
