@@ -26,6 +26,16 @@ FileListTreeItem::~FileListTreeItem()
     owner.getController().itemDeleted(*this);
 }
 
+void FileListTreeItem::setListing(juce::int64 newFileSize, juce::Time newModificationTime)
+{
+    hasSubFolders.reset();
+    if (fileSize == newFileSize && modificationTime == newModificationTime)
+        return;
+    fileSize = newFileSize;
+    modificationTime = newModificationTime;
+    repaintItem();
+}
+
 juce::int64 FileListTreeItem::getIconCacheKey(const juce::File& f)
 {
     return (f.getFullPathName() + "_iconCacheSalt").hashCode64();

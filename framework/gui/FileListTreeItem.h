@@ -20,6 +20,12 @@ public:
 
     const juce::File& getFile() const { return file; }
     bool isDirectory() const { return directory; }
+    juce::int64 getFileSize() const { return fileSize; }
+    juce::Time getModificationTime() const { return modificationTime; }
+
+    /** The file was listed again: takes its size and time, and asks again whether it holds
+        sub-folders. */
+    void setListing(juce::int64 newFileSize, juce::Time newModificationTime);
 
     /** Only folders that hold a sub-folder (shortcuts to folders counted) in a tree that lists folders
         alone and whose filter accepts them. */
@@ -44,8 +50,8 @@ private:
 
     FileTreeComponent& owner;
     const juce::File file;
-    const juce::int64 fileSize;
-    const juce::Time modificationTime;
+    juce::int64 fileSize;
+    juce::Time modificationTime;
     const bool directory;
     juce::Image icon;
     juce::CriticalSection iconLock;

@@ -2,6 +2,9 @@
 
 #include "framework/gui/FileListTreeItem.h"
 
+#include <algorithm>
+#include <set>
+
 namespace ov::pluginCore
 {
 
@@ -43,33 +46,87 @@ void FileTreeComponent::Controller::directoryChanged(const juce::File& folder,
 void FileTreeComponent::Controller::rebuildSubItems(FileListTreeItem& folderItem,
                                                     const juce::DirectoryContentsList& contents)
 {
-    // Folders that were open stay open, and the selection stays where it was.
-    juce::Array<juce::File> openFolders;
-    juce::Array<juce::File> selected;
+    // Asked before reading: a list that had finished is complete while this thread reads it.
+    const bool complete = !contents.isStillLoading();
+    const auto entries = readEntries(contents);
+
+    std::map<juce::File, FileListTreeItem*> shown;
     for (int i = 0; i < folderItem.getNumSubItems(); ++i)
         if (auto* child = dynamic_cast<FileListTreeItem*>(folderItem.getSubItem(i)))
-        {
-            if (child->isOpen())
-                openFolders.add(child->getFile());
-            if (child->isSelected())
-                selected.add(child->getFile());
-        }
+            shown.emplace(child->getFile(), child);
 
-    folderItem.clearSubItems();
-
-    juce::DirectoryContentsList::FileInfo info;
-    for (int i = 0; contents.getFileInfo(i, info); ++i)
+    // Rows of files still listed keep their item, so open folders stay open, the selection stays, and
+    // listing the same contents again changes no row.
+    std::vector<FileListTreeItem*> listed;
+    std::map<FileListTreeItem*, FileListTreeItem*> replacements;
+    for (const auto& info : entries)
     {
         // Keyed below the folder as shown, also when it is a shortcut listing its target.
         const auto file = folderItem.getFile().getChildFile(info.filename);
-        auto* child =
+        const auto found = shown.find(file);
+        if (found != shown.end() && found->second->isDirectory() == info.isDirectory)
+        {
+            found->second->setListing(info.fileSize, info.modificationTime);
+            listed.push_back(found->second);
+            continue;
+        }
+
+        auto* fresh =
             new FileListTreeItem(owner, file, info.fileSize, info.modificationTime, info.isDirectory);
-        folderItem.addSubItem(child);
-        if (selected.contains(file))
-            child->setSelected(true, false, juce::dontSendNotification);
-        if (openFolders.contains(file))
-            child->setOpen(true);
+        listed.push_back(fresh);
+        if (found != shown.end())
+            replacements[found->second] = fresh;
     }
+
+    std::vector<FileListTreeItem*> rows;
+    if (complete)
+    {
+        rows = listed;
+    }
+    else
+    {
+        // While the list is being read (again), rows only come: each new one after the entry listed
+        // before it. What the list no longer holds goes once it is complete.
+        for (int i = 0; i < folderItem.getNumSubItems(); ++i)
+            if (auto* child = dynamic_cast<FileListTreeItem*>(folderItem.getSubItem(i)))
+            {
+                const auto replaced = replacements.find(child);
+                rows.push_back(replaced != replacements.end() ? replaced->second : child);
+            }
+
+        auto next = rows.begin();
+        for (auto* item : listed)
+        {
+            // Rows already shown are usually met in the list's order: look ahead first.
+            auto at = std::find(next, rows.end(), item);
+            if (at == rows.end())
+            {
+                at = std::find(rows.begin(), next, item);
+                if (at == next)
+                {
+                    next = rows.insert(next, item) + 1;
+                    continue;
+                }
+            }
+            next = at + 1;
+        }
+    }
+
+    // Puts each row in its place; rows left over at the end are no longer listed.
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+    {
+        auto* item = rows[static_cast<size_t>(row)];
+        if (folderItem.getSubItem(row) == item)
+            continue;
+        if (item->getParentItem() == &folderItem)
+            folderItem.removeSubItem(item->getIndexInParent(), false);
+        folderItem.addSubItem(item, row);
+    }
+    while (folderItem.getNumSubItems() > static_cast<int>(rows.size()))
+        folderItem.removeSubItem(folderItem.getNumSubItems() - 1, true);
+
+    // Open/close boxes may have changed with the listing.
+    owner.repaint();
 
     if (owner.pendingSelection != juce::File())
         if (auto* wanted = findItem(owner.pendingSelection))
@@ -77,6 +134,22 @@ void FileTreeComponent::Controller::rebuildSubItems(FileListTreeItem& folderItem
             owner.pendingSelection = juce::File();
             wanted->setSelected(true, true);
         }
+}
+
+std::vector<juce::DirectoryContentsList::FileInfo>
+FileTreeComponent::Controller::readEntries(const juce::DirectoryContentsList& contents)
+{
+    // The list is read one entry at a time while its thread may still insert entries in sorted order:
+    // an entry inserted between two reads moves the rest down, so the entry just read comes again
+    // and the inserted one is missed. Names are unique in a list, so a repeat is dropped; the missed
+    // entry comes with the change message its insertion sends.
+    std::vector<juce::DirectoryContentsList::FileInfo> entries;
+    std::set<juce::String> names;
+    juce::DirectoryContentsList::FileInfo info;
+    for (int i = 0; contents.getFileInfo(i, info); ++i)
+        if (names.insert(info.filename).second)
+            entries.push_back(info);
+    return entries;
 }
 
 void FileTreeComponent::Controller::itemCreated(FileListTreeItem& item)

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace ov::pluginCore
 {
@@ -36,6 +37,10 @@ public:
         /** The item shown for the file (the file system's rule for letter case), or null. */
         FileListTreeItem* findItem(const juce::File& file) const;
         DirectoryScanner& getScanner() { return scanner; }
+
+        /** The list's entries in its order, each once, also while its thread is still adding some. */
+        static std::vector<juce::DirectoryContentsList::FileInfo>
+        readEntries(const juce::DirectoryContentsList& contents);
 
     private:
         void rebuildSubItems(FileListTreeItem& folderItem, const juce::DirectoryContentsList& contents);

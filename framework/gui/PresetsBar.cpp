@@ -3,6 +3,7 @@
 #include "framework/PluginProcessor.h"
 #include "framework/gui/ButtonIcons.h"
 #include "framework/gui/FrameworkIcons.h"
+#include "framework/gui/WebPageOpener.h"
 #include "platform/ShortcutResolver.h"
 
 #include <algorithm>
@@ -251,8 +252,8 @@ void PresetsBar::presetsMenuItemChosen(int result)
         presetsManager.loadPresetFile(config.initPresetFile, undoManager);
         break;
     case manualItemId:
-        if (processor != nullptr && !processor->getManualUrl().isEmpty() && openInBrowser)
-            openInBrowser(processor->getManualUrl());
+        if (processor != nullptr && !processor->getManualUrl().isEmpty())
+            WebPageOpener::open(processor->getManualUrl()); // a browser that cannot start is no news
         break;
     case showLocationItemId:
         if (revealInFileBrowser)

@@ -103,11 +103,10 @@ public:
     /** A folder named "Legacy", in any case. */
     static bool isLegacyPresetsFolder(const juce::File& folder);
 
-    /** The outside world, replaced by tests: the file browser, the default browser and the clipboard. */
+    /** The outside world, replaced by tests: the file browser and the clipboard. The manual opens
+        through WebPageOpener. */
     std::function<void(const juce::File&)> revealInFileBrowser = [](const juce::File& f)
     { f.revealToUser(); };
-    std::function<void(const juce::URL&)> openInBrowser = [](const juce::URL& url)
-    { (void)url.launchInDefaultBrowser(); };
     std::function<juce::String()> readClipboardText = []
     { return juce::SystemClipboard::getTextFromClipboard(); };
 

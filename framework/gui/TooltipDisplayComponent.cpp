@@ -94,7 +94,12 @@ void TooltipDisplayComponent::layoutRichText()
     if (hideWhenEmpty)
         setVisible(text.isNotEmpty());
     if (text.isEmpty())
+    {
+        // A strip that stays on screen must not keep showing the text just cleared.
+        if (!hideWhenEmpty)
+            repaint();
         return;
+    }
 
     if (!isTooltip)
     {

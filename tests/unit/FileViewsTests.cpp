@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
+#include <set>
+#include <vector>
 
 using ov::pluginCore::ConfirmDialogComponent;
 using ov::pluginCore::FileListTreeItem;
@@ -71,17 +76,48 @@ struct FolderTreeFixture : ::testing::Test
         ASSERT_TRUE(juce::File::createSymbolicLink(l, target, true)) << path;
     }
 
-    /** The items directly below the tree's hidden root, by file name, once the listing is in. */
-    static std::map<juce::String, FileListTreeItem*> topItems(FileTreeComponent& fileTree, int expected)
+    /** The names of an item's rows, in order. */
+    static std::vector<juce::String> rowNames(const juce::TreeViewItem& item)
     {
-        std::map<juce::String, FileListTreeItem*> items;
-        kelotest::pumpMessagesUntil(
+        std::vector<juce::String> names;
+        for (int i = 0; i < item.getNumSubItems(); ++i)
+            if (auto* row = dynamic_cast<const FileListTreeItem*>(item.getSubItem(i)))
+                names.push_back(row->getFile().getFileName());
+        return names;
+    }
+
+    static std::vector<juce::String> listedNames(const juce::DirectoryContentsList& contents)
+    {
+        std::vector<juce::String> names;
+        juce::DirectoryContentsList::FileInfo info;
+        for (int i = 0; contents.getFileInfo(i, info); ++i)
+            names.push_back(info.filename);
+        return names;
+    }
+
+    /** Waits for what a user sees once the folder is read: the list has finished and the tree shows
+        each of its entries, in its order. */
+    static bool waitForListing(FileTreeComponent& fileTree)
+    {
+        return kelotest::pumpMessagesUntil(
             [&]
             {
+                const auto& contents = fileTree.directoryContentsList;
                 auto* rootItem = fileTree.getRootItem();
-                return rootItem != nullptr && rootItem->getNumSubItems() == expected &&
-                       !fileTree.directoryContentsList.isStillLoading();
-            });
+                return rootItem != nullptr && !contents.isStillLoading() &&
+                       rowNames(*rootItem) == listedNames(contents);
+            },
+            listingDeadlineMs);
+    }
+
+    /** A deadline for a folder to be read, generous for sanitizer builds on a busy machine. */
+    static constexpr int listingDeadlineMs = 60000;
+
+    /** The items directly below the tree's hidden root, by file name, once the listing is in. */
+    static std::map<juce::String, FileListTreeItem*> topItems(FileTreeComponent& fileTree)
+    {
+        std::map<juce::String, FileListTreeItem*> items;
+        EXPECT_TRUE(waitForListing(fileTree));
         if (auto* rootItem = fileTree.getRootItem())
             for (int i = 0; i < rootItem->getNumSubItems(); ++i)
                 if (auto* item = dynamic_cast<FileListTreeItem*>(rootItem->getSubItem(i)))
@@ -102,7 +138,7 @@ struct FolderTreeFixture : ::testing::Test
 TEST_F(FolderTreeFixture, OpenCloseBoxesOnlyOnFoldersHoldingSubFoldersLinksCounted)
 {
     FolderTreeComponent folders(tree, thread);
-    auto items = topItems(folders.getFileTree(), 6);
+    auto items = topItems(folders.getFileTree());
     ASSERT_EQ(items.size(), 6u);
 
     const std::map<juce::String, bool> expected{{"onlyLink", true}, {"onlyFiles", false}, {"withSub", true},
@@ -142,7 +178,7 @@ TEST_F(FolderTreeFixture, AListThatLooksForFilesShowsNoOpenCloseBoxes)
     juce::DirectoryContentsList contents(nullptr, thread);
     contents.setDirectory(tree, true, true);
     FileTreeComponent fileTree(contents);
-    auto items = topItems(fileTree, 6);
+    auto items = topItems(fileTree);
     ASSERT_EQ(items.size(), 6u);
     for (const auto& [name, item] : items)
         EXPECT_FALSE(item->mightContainSubItems()) << name;
@@ -151,7 +187,8 @@ TEST_F(FolderTreeFixture, AListThatLooksForFilesShowsNoOpenCloseBoxes)
 TEST_F(FolderTreeFixture, AFolderTheFilterRefusesShowsNoOpenCloseBox)
 {
     FolderTreeComponent folders(tree, thread, "with*");
-    auto items = topItems(folders.getFileTree(), 1);
+    auto items = topItems(folders.getFileTree());
+    ASSERT_EQ(items.size(), 1u);
     ASSERT_EQ(items.count("withSub"), 1u);
     EXPECT_TRUE(items["withSub"]->mightContainSubItems());
 
@@ -161,6 +198,120 @@ TEST_F(FolderTreeFixture, AFolderTheFilterRefusesShowsNoOpenCloseBox)
 }
 #endif
 
+namespace
+{
+bool hasRepeats(const std::vector<juce::String>& names)
+{
+    return std::set<juce::String>(names.begin(), names.end()).size() != names.size();
+}
+
+/** Accepts folders only, each after a moment on the list's thread, so that the tree reads the list
+    while its thread is still adding entries between the tree's reads. */
+struct UnhurriedFolderFilter : juce::FileFilter
+{
+    UnhurriedFolderFilter() : juce::FileFilter("Folders") {}
+    bool isFileSuitable(const juce::File&) const override { return false; }
+    bool isDirectorySuitable(const juce::File&) const override
+    {
+        if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+            juce::Thread::sleep(1);
+        return true;
+    }
+};
+
+/** A tree over a folder of many sub-folders whose list fills slowly. */
+struct BigFolderTree
+{
+    explicit BigFolderTree(FolderTreeFixture& fixture)
+        : folder(fixture.tree.getChildFile("big")), contents(&filter, fixture.thread)
+    {
+        for (int i = 0; i < count; ++i)
+            fixture.folder("big/f" + juce::String((i * 7919) % count).paddedLeft('0', 3));
+        contents.setDirectory(folder, true, false);
+        fileTree = std::make_unique<FileTreeComponent>(contents);
+    }
+
+    /** Pumps until the tree shows the whole list (or stop() holds), noting any moment a row showed
+        twice. */
+    bool waitForListing(const std::function<bool()>& stop = [] { return false; })
+    {
+        return kelotest::pumpMessagesUntil(
+            [&]
+            {
+                auto* rootItem = fileTree->getRootItem();
+                if (rootItem == nullptr)
+                    return false;
+                if (const auto rows = FolderTreeFixture::rowNames(*rootItem);
+                    repeated.empty() && hasRepeats(rows))
+                    repeated = rows;
+                return stop() || (!contents.isStillLoading() && FolderTreeFixture::rowNames(*rootItem) ==
+                                                                    FolderTreeFixture::listedNames(contents));
+            },
+            FolderTreeFixture::listingDeadlineMs);
+    }
+
+    static constexpr int count = 300;
+    const juce::File folder;
+    UnhurriedFolderFilter filter;
+    juce::DirectoryContentsList contents;
+    std::unique_ptr<FileTreeComponent> fileTree;
+    std::vector<juce::String> repeated;
+};
+} // namespace
+
+TEST_F(FolderTreeFixture, WhileAFolderIsBeingReadEachRowShowsOnce)
+{
+    BigFolderTree big(*this);
+    ASSERT_TRUE(big.waitForListing());
+    EXPECT_TRUE(big.repeated.empty()) << "a row showed twice among " << big.repeated.size() << " rows";
+    EXPECT_EQ(big.fileTree->getRootItem()->getNumSubItems(), BigFolderTree::count);
+}
+
+TEST_F(FolderTreeFixture, ReadingAFolderAgainKeepsItsOpenRowAndChangesOnlyWhatChanged)
+{
+    BigFolderTree big(*this);
+    ASSERT_TRUE(big.waitForListing());
+    auto& controller = big.fileTree->getController();
+
+    // The folder the scan meets last, so that a partial listing lacks it; open, with a sub-folder.
+    juce::File last;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(big.folder, false, "*", juce::File::findDirectories))
+        last = entry.getFile();
+    ASSERT_TRUE(last.getChildFile("inner").createDirectory());
+    auto* openRow = controller.findItem(last);
+    ASSERT_NE(openRow, nullptr);
+    openRow->setOpen(true);
+    openRow->setSelected(true, true);
+    ASSERT_TRUE(
+        kelotest::pumpMessagesUntil([&] { return openRow->getNumSubItems() == 1; }, listingDeadlineMs));
+    auto* innerRow = openRow->getSubItem(0);
+
+    folder("big/added");
+    ASSERT_TRUE(big.folder.getChildFile("f000").deleteRecursively());
+    big.fileTree->refresh();
+
+    // Checked at every message while the list fills again, before the row could be used again.
+    bool lostTheOpenRow = false;
+    ASSERT_TRUE(big.waitForListing(
+        [&]
+        {
+            lostTheOpenRow = controller.findItem(last) != openRow ||
+                             openRow->getParentItem() != big.fileTree->getRootItem();
+            return lostTheOpenRow;
+        }));
+    ASSERT_FALSE(lostTheOpenRow);
+    EXPECT_TRUE(big.repeated.empty()) << "a row showed twice among " << big.repeated.size() << " rows";
+    EXPECT_TRUE(openRow->isOpen());
+    EXPECT_TRUE(openRow->isSelected());
+    EXPECT_EQ(openRow->getSubItem(0), innerRow);
+
+    const auto rows = rowNames(*big.fileTree->getRootItem());
+    EXPECT_EQ(rows.size(), static_cast<size_t>(BigFolderTree::count));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "added"), rows.end());
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), "f000"), rows.end());
+}
+
 TEST_F(FolderTreeFixture, SelectingAFolderTellsTheListenersAndOpensTheFirstFolder)
 {
     FolderTreeComponent folders(tree, thread);
@@ -169,7 +320,7 @@ TEST_F(FolderTreeFixture, SelectingAFolderTellsTheListenersAndOpensTheFirstFolde
 
     Recorder recorder;
     folders.addListener(&recorder);
-    auto items = topItems(folders.getFileTree(), 6);
+    auto items = topItems(folders.getFileTree());
     ASSERT_EQ(items.count("withSub"), 1u);
 
     items["withSub"]->setSelected(true, true);

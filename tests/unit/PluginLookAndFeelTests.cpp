@@ -315,6 +315,44 @@ TEST_F(ProductLook, PopupFontFollowsTheEditorWidthAndNeverGoesBelowEleven)
     }
 }
 
+TEST_F(ProductLook, SubMenuArrowIsHalfThePopupFontsAscentHighAndAQuarterOfItWide)
+{
+    // An item with no text, tick or highlight draws only its arrow. The inner area of a 300 x 46 item
+    // is (4, 4, 292, 38); the arrow's left side stands round(A / 2) in from its right end, where A is
+    // the ascent of the popup font.
+    for (const int editorWidth : {300, 1050, 1818})
+    {
+        SCOPED_TRACE(editorWidth);
+        look.editorWidth = editorWidth;
+        const auto ascent = static_cast<double>(look.getPopupMenuFont().getAscent());
+        juce::Image image(juce::Image::ARGB, 300, 46, true);
+        {
+            juce::Graphics g(image);
+            look.drawPopupMenuItem(g, {0, 0, 300, 46}, false, true, false, false, true, {}, {}, nullptr,
+                                   nullptr);
+        }
+
+        double covered = 0.0;
+        juce::Rectangle<int> ink;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto alpha = image.getPixelAt(x, y).getAlpha(); alpha > 0)
+                {
+                    covered += alpha / 255.0;
+                    ink = ink.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                        : ink.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+                }
+
+        const auto left = 296.0 - std::round(ascent / 2.0);
+        const auto middle = 4.0 + 38.0 / 2.0;
+        EXPECT_NEAR(covered, ascent * ascent / 16.0, 0.05 * ascent * ascent / 16.0 + 0.5);
+        EXPECT_NEAR(ink.getX(), left, 1.0);
+        EXPECT_NEAR(ink.getRight(), left + ascent / 4.0, 1.0);
+        EXPECT_NEAR(ink.getY(), middle - ascent / 4.0, 1.0);
+        EXPECT_NEAR(ink.getBottom(), middle + ascent / 4.0, 1.0);
+    }
+}
+
 TEST_F(ProductLook, IdealPopupItemSizes)
 {
     look.editorWidth = 1050; // popup font 30 px

@@ -3,6 +3,8 @@
 #include "framework/gui/FrameworkIcons.h"
 #include "framework/gui/LookAndFeel.h"
 #include "framework/gui/PresetsBar.h"
+#include "framework/gui/WebPageOpener.h"
+#include "support/ScopedUnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,19 @@ namespace
 struct ProcessorWithManual : FrameworkTestProcessor
 {
     using FrameworkTestProcessor::FrameworkTestProcessor;
-    juce::URL getManualUrl() const override { return juce::URL("https://www.example.com/manual.html"); }
+    juce::URL getManualUrl() const override { return manual; }
+    juce::URL manual{"https://www.example.com/manual.html"};
+};
+
+/** Records the pages the bar asks for instead of starting a browser. */
+struct PagesOpened
+{
+    std::vector<juce::String> addresses;
+    ov::pluginCore::WebPageOpener::ScopedOverride browser{[this](const juce::URL& url)
+                                                          {
+                                                              addresses.push_back(url.toString(true));
+                                                              return true;
+                                                          }};
 };
 
 /** One line per menu entry: "id text" with "[off]" when disabled and "[x]" when ticked; sub-menus as
@@ -173,28 +187,27 @@ TEST_F(PresetsBarTest, SaveIsOfferedOnlyForAWritableUserPreset)
 {
     const auto readOnly = user.getChildFile("readonly.ovpreset");
     ASSERT_TRUE(readOnly.setReadOnly(true));
-    const bool readOnlyHolds = !readOnly.hasWriteAccess(); // root may write anyway
 
     struct Case
     {
         juce::File currentPreset;
         bool saveEnabled;
-        bool applies;
     };
     const Case cases[] = {
-        {user.getChildFile("mine.ovpreset"), true, true},
-        {user.getChildFile("Sub/s.ovpreset"), true, true},
-        {readOnly, false, readOnlyHolds},
-        {factory.getChildFile("b.ovpreset"), false, true},
-        {user.getChildFile("gone.ovpreset"), false, true},
-        {juce::File(), false, true},
+        {user.getChildFile("mine.ovpreset"), true},
+        {user.getChildFile("Sub/s.ovpreset"), true},
+        {readOnly, false},
+        {factory.getChildFile("b.ovpreset"), false},
+        {user.getChildFile("gone.ovpreset"), false},
+        {juce::File(), false},
     };
 
     PresetsBar bar(*processor);
+    // Asked as the user of a real session: the superuser may write any file.
+    kelotest::ScopedUnprivilegedUser ordinaryUser(root.get());
+    ASSERT_TRUE(ordinaryUser.holds());
     for (const auto& c : cases)
     {
-        if (!c.applies)
-            continue;
         manager().setCurrentPresetFile(c.currentPreset);
         bar.buildPresetsMenu();
         const auto lines = describe(bar.getPresetsMenu());
@@ -234,10 +247,33 @@ TEST_F(PresetsBarTest, ManualIsListedOnlyForABarWithAProcessorThatHasOne)
         bar->buildPresetsMenu();
         for (const auto& line : describe(bar->getPresetsMenu()))
             EXPECT_NE(line, "4 Manual");
-        int opened = 0;
-        bar->openInBrowser = [&](const juce::URL&) { ++opened; };
+        PagesOpened pages;
         bar->presetsMenuItemChosen(PresetsBar::manualItemId);
-        EXPECT_EQ(opened, 0);
+        EXPECT_TRUE(pages.addresses.empty());
+    }
+}
+
+TEST_F(PresetsBarTest, TheManualOpensOnlyAsAWebPage)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://www.example.com/manual.html", true},
+        {"http://www.example.com/manual?lang=de", true},
+        {"file:///etc/passwd", false},
+        {"ftp://www.example.com/manual.pdf", false},
+        {"javascript:alert(1)", false},
+    };
+    for (const auto& [address, opens] : cases)
+    {
+        processor->manual = juce::URL(address);
+        PresetsBar bar(*processor);
+        bar.buildPresetsMenu();
+        const auto lines = describe(bar.getPresetsMenu());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "4 Manual"), lines.end()) << address;
+
+        PagesOpened pages;
+        bar.presetsMenuItemChosen(PresetsBar::manualItemId);
+        EXPECT_EQ(pages.addresses, opens ? std::vector<juce::String>{address} : std::vector<juce::String>{})
+            << address;
     }
 }
 
@@ -245,14 +281,13 @@ TEST_F(PresetsBarTest, MenuResultsSaveLoadRevealAndOpenTheManual)
 {
     PresetsBar bar(*processor);
     std::vector<juce::File> revealed;
-    std::vector<juce::String> opened;
+    PagesOpened pages;
     bar.revealInFileBrowser = [&](const juce::File& f) { revealed.push_back(f); };
-    bar.openInBrowser = [&](const juce::URL& url) { opened.push_back(url.toString(false)); };
 
     bar.presetsMenuItemChosen(PresetsBar::showLocationItemId);
     EXPECT_EQ(revealed, std::vector<juce::File>{user});
     bar.presetsMenuItemChosen(PresetsBar::manualItemId);
-    EXPECT_EQ(opened, std::vector<juce::String>{"https://www.example.com/manual.html"});
+    EXPECT_EQ(pages.addresses, std::vector<juce::String>{"https://www.example.com/manual.html"});
 
     // A preset picked from the list loads undoably.
     bar.buildPresetsMenu();

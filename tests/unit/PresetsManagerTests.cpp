@@ -2,6 +2,7 @@
 
 #include "framework/LoadPresetFileAction.h"
 #include "framework/PresetLocation.h"
+#include "support/ScopedUnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -524,9 +525,10 @@ TEST_F(PresetsManagerTest, FailedWritesAreReportedAndKeepThePreviousFile)
     const auto readOnly = userFolder.getChildFile("ReadOnly");
     readOnly.createDirectory();
     readOnly.setReadOnly(true);
-    // Permissions do not stop the superuser; that case is then covered by the others.
-    const bool readOnlyHolds = !readOnly.getChildFile("probe").replaceWithText("x");
-    readOnly.getChildFile("probe").deleteFile();
+    // Written as the user of a real session: permissions do not stop the superuser.
+    kelotest::ScopedUnprivilegedUser ordinaryUser(root.get());
+    ASSERT_TRUE(ordinaryUser.holds());
+    ASSERT_FALSE(readOnly.getChildFile("probe").replaceWithText("x"));
 
     struct Case
     {
@@ -541,9 +543,8 @@ TEST_F(PresetsManagerTest, FailedWritesAreReportedAndKeepThePreviousFile)
         {"disk full at once", good, [] { return std::make_unique<FailingWriter>(0); }},
         {"disk full half-way", good,
          [&] { return std::make_unique<FailingWriter>((size_t)goodBytes.length() / 2); }},
+        {"read-only folder", readOnly.getChildFile("x.ovpreset"), nullptr},
     };
-    if (readOnlyHolds)
-        cases.push_back({"read-only folder", readOnly.getChildFile("x.ovpreset"), nullptr});
     if (juce::File("/dev/full").exists())
         cases.push_back(
             {"no space left on device", good, [] { return std::make_unique<FullDeviceWriter>(); }});

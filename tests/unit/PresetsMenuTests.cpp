@@ -6,10 +6,9 @@
 #include "framework/gui/WebPageOpener.h"
 
 #include "X11AtomGuard.h"
+#include "support/ScopedUnprivilegedUser.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 using namespace settingstest;
 using kelotest::HostGestureLog;
@@ -199,20 +198,29 @@ TEST_F(PresetsMenuTest, SaveOnlyForWritableUserPresets)
 
 TEST_F(PresetsMenuTest, SaveDisabledForAReadOnlyUserPreset)
 {
-    const auto userPreset = userFolder().getChildFile("locked.ovpreset");
-    touch(userPreset);
-    ASSERT_TRUE(userPreset.setReadOnly(true));
-    if (userPreset.hasWriteAccess())
-        GTEST_SKIP() << "running as the superuser: read-only files stay writable";
-
+    const auto locked = userFolder().getChildFile("locked.ovpreset");
+    const auto open = userFolder().getChildFile("open.ovpreset");
+    touch(locked);
+    touch(open);
+    ASSERT_TRUE(locked.setReadOnly(true));
     auto& panel = openPanel();
-    presets().setCurrentPresetFile(userPreset);
-    panel.createPresetsMenu();
-    juce::PopupMenu::MenuItemIterator it(panel.getPresetsMenu());
-    ASSERT_TRUE(it.next());
-    EXPECT_EQ(it.getItem().itemID, 1);
-    EXPECT_FALSE(it.getItem().isEnabled);
-    userPreset.setReadOnly(false);
+
+    {
+        // Asked as the user of a real session: the superuser may write any file.
+        kelotest::ScopedUnprivilegedUser ordinaryUser(root.get());
+        ASSERT_TRUE(ordinaryUser.holds());
+        ASSERT_FALSE(locked.hasWriteAccess());
+        for (const auto& [preset, saveEnabled] : {std::pair{open, true}, std::pair{locked, false}})
+        {
+            presets().setCurrentPresetFile(preset);
+            panel.createPresetsMenu();
+            juce::PopupMenu::MenuItemIterator it(panel.getPresetsMenu());
+            ASSERT_TRUE(it.next());
+            EXPECT_EQ(it.getItem().itemID, 1);
+            EXPECT_EQ(it.getItem().isEnabled, saveEnabled) << preset.getFileName();
+        }
+    }
+    locked.setReadOnly(false);
 }
 
 TEST_F(PresetsMenuTest, AaxBuildHasNoSetAsDefault)

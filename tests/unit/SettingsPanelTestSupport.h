@@ -91,6 +91,9 @@ struct PanelFixture : ::testing::Test
     {
         editor = std::make_unique<PanelEditor>(*processor, world.services());
         editor->setLookAndFeel(&look);
+        // What the editor base tells its look-and-feel once it is set up; the popup font follows it.
+        look.editorWidth = editor->getWidth();
+        look.editorHeight = editor->getHeight();
         return editor->panel;
     }
 

@@ -1,6 +1,7 @@
 #include "framework/gui/LookAndFeel.h"
 #include "framework/gui/TooltipDisplayComponent.h"
 
+#include "TestPictures.h"
 #include "X11AtomGuard.h"
 #include "support/NullProcessor.h"
 #include "support/TestHelpers.h"
@@ -298,4 +299,85 @@ TEST(TooltipStrip, DrawsTheBoldRunInItsOwnColourWhenPointedAtAControl)
     strip.componentUnderMouse = []() -> juce::Component* { return nullptr; };
     EXPECT_TRUE(kelotest::pumpMessagesUntil([&] { return strip.getShownTooltip().isEmpty(); }));
     parent.setLookAndFeel(nullptr);
+}
+
+namespace
+{
+/** Pixels of the picture within a few steps of the colour. */
+int pixelsNear(const juce::Image& image, juce::uint32 argb)
+{
+    const juce::Colour target(argb);
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = pixels.getPixelColour(x, y);
+            count += std::abs(c.getRed() - target.getRed()) < 3 &&
+                             std::abs(c.getGreen() - target.getGreen()) < 3 &&
+                             std::abs(c.getBlue() - target.getBlue()) < 3
+                         ? 1
+                         : 0;
+        }
+    return count;
+}
+} // namespace
+
+TEST(TooltipStrip, AStripThatStaysShownDrawsNoClearedTooltip)
+{
+    // The strip keeps its picture in an image and draws again only what it is told to repaint, as a
+    // window does, so a tooltip cleared without a repaint would stay in the picture.
+    struct Case
+    {
+        const char* defaultText;
+        int defaultTextPixels; // at least
+    };
+    for (const auto& c : {Case{"", 0}, Case{"Point at a control", 10}})
+    {
+        LookAndFeel lf;
+        juce::Component parent;
+        parent.setLookAndFeel(&lf);
+        juce::TextButton button("Floor");
+        button.setTooltip("Level **floor** in dB");
+        TooltipDisplayComponent strip;
+        strip.defaultText = c.defaultText;
+        parent.addAndMakeVisible(button);
+        parent.addAndMakeVisible(strip);
+        parent.setSize(400, 100);
+        button.setBounds(0, 0, 400, 60);
+        strip.setBounds(0, 60, 400, 40);
+        strip.setBufferedToImage(true);
+        strip.hostHasFocus = [] { return true; };
+        juce::Component* pointedAt = &button;
+        strip.componentUnderMouse = [&pointedAt] { return pointedAt; };
+
+        ASSERT_TRUE(
+            kelotest::pumpMessagesUntil([&] { return strip.getShownTooltip() == "Level **floor** in dB"; }));
+        const auto withTooltip = parent.createComponentSnapshot(strip.getBounds(), true, 1.0f);
+        EXPECT_GT(pixelsNear(withTooltip, 0xffaaaaaa), 10) << c.defaultText;
+        EXPECT_GT(pixelsNear(withTooltip, 0xfff2f2f2), 10) << c.defaultText;
+
+        pointedAt = nullptr;
+        ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return strip.getShownTooltip().isEmpty(); }));
+        EXPECT_TRUE(strip.isVisible());
+        const auto cleared = parent.createComponentSnapshot(strip.getBounds(), true, 1.0f);
+        EXPECT_EQ(pixelsNear(cleared, 0xffaaaaaa), 0) << c.defaultText;
+        EXPECT_EQ(pixelsNear(cleared, 0xfff2f2f2), 0) << c.defaultText;
+        if (c.defaultTextPixels == 0)
+            EXPECT_EQ(pixelsNear(cleared, 0xff111111), cleared.getWidth() * cleared.getHeight());
+        else
+            EXPECT_GT(pixelsNear(cleared, 0xfff08080), c.defaultTextPixels) << c.defaultText;
+
+        juce::Image sheet(juce::Image::RGB, withTooltip.getWidth(), withTooltip.getHeight() * 2, true);
+        {
+            juce::Graphics g(sheet);
+            g.drawImageAt(withTooltip, 0, 0);
+            g.drawImageAt(cleared, 0, withTooltip.getHeight());
+        }
+        EXPECT_TRUE(kelotest::writePicture(
+            sheet,
+            kelotest::testPictureFile(juce::String("tooltip-strip-cleared-") +
+                                      (c.defaultTextPixels > 0 ? "to-default" : "to-nothing") + ".png")));
+        parent.setLookAndFeel(nullptr);
+    }
 }
