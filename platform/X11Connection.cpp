@@ -47,12 +47,9 @@ X11Connection::Session::Session() : lock(connectionMutex()), display(openConnect
     errorsBefore = X11ErrorFilter::getErrorCount(display);
 }
 
-X11Connection::Session::~Session()
-{
-    // Every reply is in before the filter may go: no late error of ours can reach another handler.
-    if (display != nullptr)
-        sync(display);
-}
+// Nothing to wait for at the end: every request made here has a reply, and an error takes a reply's
+// place, so it has been handled by the time the request returns.
+X11Connection::Session::~Session() = default;
 
 bool X11Connection::Session::failed() const
 {

@@ -10,7 +10,8 @@ namespace ov::platform
 /** The platform layer's own X connection, opened once for the life of the process (opening one per
     query would be far too slow) and shared by its window queries. A Session locks it, keeps the
     error filter in place and tells whether any request made meanwhile failed, so a window that
-    vanishes between two requests never ends the process.
+    vanishes between two requests never ends the process. Only requests with a reply belong in a
+    session: their errors arrive before they return.
 
     Only meaningful on X11; elsewhere getDisplay() is null. */
 class X11Connection
