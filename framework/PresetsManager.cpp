@@ -84,8 +84,19 @@ bool hasChildFilesFollowingShortcuts(const juce::File& folder, int whatToLookFor
 }
 
 //==============================================================================
-PresetsManager::DirtyNotifier::DirtyNotifier(PresetsManager& o) : owner(o)
+PresetsManager::DirtyNotifier::DirtyNotifier(PresetsManager& o) : owner(o) {}
+
+void PresetsManager::DirtyNotifier::listenersChanged()
 {
+    if (owner.listeners.isEmpty())
+    {
+        stopTimer();
+        return;
+    }
+    if (isTimerRunning())
+        return;
+
+    lastNotifiedDirty = owner.dirty.load();
     startTimer(dirtyPollIntervalMs);
 }
 
@@ -102,6 +113,18 @@ void PresetsManager::DirtyNotifier::deliver()
 
     lastNotifiedDirty = now;
     owner.listeners.call([now](Listener& l) { l.presetDirtyStateChanged(now); });
+}
+
+void PresetsManager::addListener(Listener* listener)
+{
+    listeners.add(listener);
+    dirtyNotifier.listenersChanged();
+}
+
+void PresetsManager::removeListener(Listener* listener)
+{
+    listeners.remove(listener);
+    dirtyNotifier.listenersChanged();
 }
 
 //==============================================================================

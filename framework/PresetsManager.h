@@ -75,11 +75,14 @@ public:
         tens of milliseconds. */
     void setDirty(bool shouldBeDirty);
     bool isDirty() const { return dirty.load(); }
+    /** Whether the dirty flag is being polled for listeners now. */
+    bool isPollingDirtyFlag() const { return dirtyNotifier.isPolling(); }
     bool isLoadingPreset() const { return loadingPreset.load(); }
 
     /** Message thread only. */
-    void addListener(Listener* listener) { listeners.add(listener); }
-    void removeListener(Listener* listener) { listeners.remove(listener); }
+    /** The dirty flag is polled only while someone listens. Message thread only. */
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
 
     /** Replace the dialog, the clipboard or the file writer; null restores the system's own. */
     void setFileChooser(std::unique_ptr<PresetFileChooser> chooser);
@@ -91,13 +94,17 @@ public:
 
 private:
     /** Hands dirty-flag changes made off the message thread to the listeners. The writer only flips an
-        atomic; this timer polls it on the message thread, which costs nothing on the writer's side. */
+        atomic; this timer polls it on the message thread, which costs nothing on the writer's side. It
+        runs only while there are listeners: an instance nobody watches wakes nobody. */
     class DirtyNotifier : private juce::Timer
     {
     public:
         explicit DirtyNotifier(PresetsManager& owner);
         ~DirtyNotifier() override;
         void deliver();
+        /** Follows the listener count; the first listener starts from the flag as it is now. */
+        void listenersChanged();
+        bool isPolling() const { return isTimerRunning(); }
 
     private:
         void timerCallback() override { deliver(); }

@@ -635,3 +635,25 @@ TEST_F(PresetsManagerTest, DirtyFlagRaisedOffTheMessageThreadIsReportedOnIt)
     EXPECT_EQ(recorder.dirtyCalls, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(recorder.offMessageThreadCalls.load(), 0);
 }
+
+TEST_F(PresetsManagerTest, TheDirtyFlagIsPolledOnlyWhileSomeoneListens)
+{
+    auto processor = makeProcessor();
+    auto& presets = processor->getPresetsManager();
+    EXPECT_FALSE(presets.isPollingDirtyFlag()) << "an instance nobody watches wakes nobody";
+
+    // Dirty before anyone listens: a listener starts from the flag as it finds it.
+    std::thread([&presets] { presets.setDirty(true); }).join();
+    Recorder recorder;
+    {
+        ScopedListener listening(presets, recorder);
+        EXPECT_TRUE(presets.isPollingDirtyFlag());
+        pumpFor(150);
+        EXPECT_TRUE(recorder.dirtyCalls.empty()) << "nothing changed since it came";
+
+        std::thread([&presets] { presets.setDirty(false); }).join();
+        ASSERT_TRUE(pumpUntil([&] { return !recorder.dirtyCalls.empty(); }));
+        EXPECT_EQ(recorder.dirtyCalls, std::vector<bool>{false});
+    }
+    EXPECT_FALSE(presets.isPollingDirtyFlag()) << "the last listener gone, the poll stops";
+}
