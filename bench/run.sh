@@ -3,7 +3,8 @@
 #
 #   bench/run.sh [--runs=N] [--no-host | --host-only] [ARGS...]
 #
-# --runs=N     runs the engine benchmarks N times; each row then shows its spread (default 1).
+# --runs=N     runs the engine benchmarks N times and measures each host case over N intervals;
+#              each row then shows its spread (default 1).
 # --no-host    only the engine benchmarks (KeloBenchmarks).
 # --host-only  only the cases of the plug-in in a host (KeloHostBench), on an Xvfb screen of their own.
 # Other arguments go to the engine benchmarks' executable (for example --benchmark_filter=ana).
@@ -93,11 +94,11 @@ if [ "$host" = 1 ]; then
 
     status=0
     while IFS=$'\t' read -r name _; do
-        "$hostbench" --case="$name" --x-server-pid="$xvfb_pid" --rows="$work/rows.md" \
+        "$hostbench" --case="$name" --intervals="$runs" --x-server-pid="$xvfb_pid" --rows="$work/rows.md" \
             --details="$work/details.md" --screenshot="$shots/$name.png" || status=1
     done < <("$hostbench" --list)
     # The same host with a do-nothing JUCE plug-in of the same parameters, for comparison.
-    "$hostbench" --case=closed-16 --bundle="$yardstick" --yardstick --x-server-pid="$xvfb_pid" \
+    "$hostbench" --case=closed-16 --intervals="$runs" --bundle="$yardstick" --yardstick --x-server-pid="$xvfb_pid" \
         --rows="$work/rows.md" --details="$work/details.md" || status=1
 
     cat "$work/rows.md" >> "$work/host.md"

@@ -1,5 +1,6 @@
 #include "BenchOptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,7 +28,8 @@ bool toNumber(const std::string& text, double& value)
 
 const char* BenchOptions::usage()
 {
-    return "KeloHostBench --case=NAME [--seconds=10] [--baseline-seconds=10] [--warm-up-seconds=2]\n"
+    return "KeloHostBench --case=NAME [--seconds=10] [--intervals=1] [--baseline-seconds=10] "
+           "[--warm-up-seconds=2]\n"
            "              [--cycles=10] [--x-server-pid=PID] [--refresh-hz=60] [--bundle=PATH.vst3 "
            "[--yardstick]]\n"
            "              [--rows=FILE] [--details=FILE] [--screenshot=FILE.png]\n"
@@ -66,6 +68,12 @@ BenchOptions BenchOptions::parse(int argc, char** argv)
             numeric(options.baselineSeconds);
         else if (takeValue(arg, "--warm-up-seconds", value))
             numeric(options.warmUpSeconds);
+        else if (takeValue(arg, "--intervals", value))
+        {
+            double intervals = 1.0;
+            numeric(intervals);
+            options.intervals = std::max(1, static_cast<int>(intervals));
+        }
         else if (takeValue(arg, "--cycles", value))
         {
             double cycles = 0.0;

@@ -13,6 +13,7 @@ struct BenchOptions
     std::string caseName;
     std::string bundle;            // empty: the bundle this build made
     double seconds = 10.0;         // measured, editor open or instances idle
+    int intervals = 1;             // measured that many times in a row; the median counts
     double baselineSeconds = 10.0; // the host alone, before the plug-in loads
     double warmUpSeconds = 2.0;
     int cycles = 10; // more open/close cycles after the first, for the memory

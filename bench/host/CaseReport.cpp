@@ -58,20 +58,34 @@ std::string CaseReport::title() const
     return benchCase.title;
 }
 
+std::string CaseReport::range(const std::function<double(const CaseResult::Usage&)>& figure) const
+{
+    if (result.intervals.size() < 2)
+        return {};
+    std::vector<double> values;
+    for (const auto& interval : result.intervals)
+        values.push_back(figure(interval));
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return " (" + fixed(*low, 2) + " to " + fixed(*high, 2) + " over " + std::to_string(values.size()) +
+           " intervals of " + fixed(options.seconds, 0) + " s)";
+}
+
 std::string CaseReport::goalRows() const
 {
     if (!result.error.empty())
         return row(title(), "not run: " + result.error, "-", "-");
 
     const auto kelo = result.pluginPercent();
+    const auto keloRange = range([this](const CaseResult::Usage& u) { return result.pluginPercent(u); });
     if (options.yardstick)
         return row(title() + ": CPU beyond the audio thread and the host alone",
-                   fixed(kelo, 2) + " % of one core", "-", "for comparison");
+                   fixed(kelo, 2) + " % of one core" + keloRange, "-", "for comparison");
 
     std::string rows;
-    rows += row(benchCase.title + ": CPU beyond the audio thread and the host alone",
-                fixed(kelo, 2) + " % of one core", "at most " + fixed(benchCase.cpuGoalPercent, 1) + " %",
-                verdict(kelo, benchCase.cpuGoalPercent));
+    rows +=
+        row(benchCase.title + ": CPU beyond the audio thread and the host alone",
+            fixed(kelo, 2) + " % of one core" + keloRange,
+            "at most " + fixed(benchCase.cpuGoalPercent, 1) + " %", verdict(kelo, benchCase.cpuGoalPercent));
 
     if (benchCase.xServerGoalPercent >= 0.0)
     {
@@ -80,7 +94,9 @@ std::string CaseReport::goalRows() const
         else
         {
             const auto x = result.measured.percent(result.measured.xServerSeconds);
-            rows += row(benchCase.title + ": the X server", fixed(x, 2) + " % of one core",
+            rows += row(benchCase.title + ": the X server",
+                        fixed(x, 2) + " % of one core" +
+                            range([](const CaseResult::Usage& u) { return u.percent(u.xServerSeconds); }),
                         "at most " + fixed(benchCase.xServerGoalPercent, 1) + " %",
                         verdict(x, benchCase.xServerGoalPercent));
         }
@@ -192,10 +208,14 @@ std::string CaseReport::details() const
     for (const auto& [name, text] : result.parameters)
         out << " " << name << " " << text << ",";
     out << " the rest at their defaults; display refresh " << fixed(result.displayRefreshHz, 0) << " Hz. "
+        << (result.intervals.size() > 1 ? std::to_string(result.intervals.size()) + " intervals of "
+                                        : std::string())
         << fixed(m.wallSeconds, 1) << " s measured after " << fixed(options.warmUpSeconds, 1)
-        << " s of warm-up; " << result.blocks << " blocks of 512 samples over the whole run, "
-        << result.lateBlocks << " of them late. Load average " << result.loadBefore << " before, "
-        << result.loadAfter << " after.\n\n";
+        << " s of warm-up"
+        << (result.intervals.size() > 1 ? ", the one with the median plug-in share below" : "") << "; "
+        << result.blocks << " blocks of 512 samples over the whole run, " << result.lateBlocks
+        << " of them late. Load average " << result.loadBefore << " before, " << result.loadAfter
+        << " after.\n\n";
 
     out << "| | % of one core |\n|---|---|\n";
     out << "| whole process | " << fixed(m.percent(m.processSeconds), 3) << " |\n";

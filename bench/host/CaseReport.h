@@ -4,6 +4,7 @@
 #include "BenchOptions.h"
 #include "CaseResult.h"
 
+#include <functional>
 #include <string>
 
 namespace kelohostbench
@@ -24,6 +25,8 @@ public:
 
 private:
     std::string title() const;
+    /** The range over the intervals of a figure taken from each, when there are several. */
+    std::string range(const std::function<double(const CaseResult::Usage&)>& figure) const;
     std::string threadTable() const;
     std::string memoryLine() const;
 

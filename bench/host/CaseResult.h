@@ -37,8 +37,9 @@ struct CaseResult
 
     std::string error; // empty when the case ran
 
-    Usage baseline; // the host alone
-    Usage measured;
+    Usage baseline;               // the host alone
+    Usage measured;               // the interval with the median plug-in share
+    std::vector<Usage> intervals; // every measured interval, in order
 
     ProcessProbe::Memory beforeLoad, loaded, open, closed, afterCycles, afterTrim;
     int cyclesRun = 0;
@@ -54,10 +55,11 @@ struct CaseResult
     std::string screenshot;
 
     /** The plug-in's share: the process beyond its audio thread, less the same for the host alone. */
-    double pluginPercent() const
+    double pluginPercent(const Usage& usage) const
     {
-        return measured.beyondAudioPercent() - (baseline.valid() ? baseline.beyondAudioPercent() : 0.0);
+        return usage.beyondAudioPercent() - (baseline.valid() ? baseline.beyondAudioPercent() : 0.0);
     }
+    double pluginPercent() const { return pluginPercent(measured); }
 };
 
 } // namespace kelohostbench

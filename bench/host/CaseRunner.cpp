@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -71,9 +72,12 @@ CaseRunner::CaseRunner(const BenchCase& caseToRun, const BenchOptions& optionsTo
 CaseResult::Usage CaseRunner::measure(double seconds, const std::vector<pid_t>& hostThreads,
                                       pid_t audioThread) const
 {
+    // The lines mark the interval for a profiler watching the output (bench/profile.sh).
+    std::cerr << "KeloHostBench: measuring" << std::endl;
     const auto before = ProcessProbe::take(options.xServerPid);
     EventLoop::runFor(seconds);
     const auto after = ProcessProbe::take(options.xServerPid);
+    std::cerr << "KeloHostBench: measured" << std::endl;
 
     CaseResult::Usage usage;
     usage.wallSeconds = after.wallSeconds - before.wallSeconds;
@@ -101,6 +105,19 @@ CaseResult::Usage CaseRunner::measure(double seconds, const std::vector<pid_t>& 
     }
     usage.unattributedSeconds = usage.processSeconds - attributed;
     return usage;
+}
+
+void CaseRunner::measureIntervals(CaseResult& result, const std::vector<pid_t>& hostThreads,
+                                  pid_t audioThread) const
+{
+    for (int i = 0; i < options.intervals; ++i)
+        result.intervals.push_back(measure(options.seconds, hostThreads, audioThread));
+
+    auto sorted = result.intervals;
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const auto& a, const auto& b)
+              { return result.pluginPercent(a) < result.pluginPercent(b); });
+    result.measured = sorted[sorted.size() / 2];
 }
 
 CaseResult CaseRunner::run()
@@ -175,7 +192,7 @@ CaseResult CaseRunner::run()
         result.editorHeight = editor.getEditor()->getHeight();
 
         EventLoop::runFor(options.warmUpSeconds);
-        result.measured = measure(options.seconds, hostThreads, audioThread);
+        measureIntervals(result, hostThreads, audioThread);
         result.open = ProcessProbe::readMemory();
         if (!options.screenshotFile.empty())
         {
@@ -206,7 +223,7 @@ CaseResult CaseRunner::run()
     else
     {
         EventLoop::runFor(options.warmUpSeconds);
-        result.measured = measure(options.seconds, hostThreads, audioThread);
+        measureIntervals(result, hostThreads, audioThread);
         result.open = ProcessProbe::readMemory();
     }
 

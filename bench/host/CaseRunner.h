@@ -20,6 +20,8 @@ public:
 
 private:
     CaseResult::Usage measure(double seconds, const std::vector<pid_t>& hostThreads, pid_t audioThread) const;
+    /** options.intervals intervals in a row into result; the median one becomes result.measured. */
+    void measureIntervals(CaseResult& result, const std::vector<pid_t>& hostThreads, pid_t audioThread) const;
 
     const BenchCase& benchCase;
     const BenchOptions& options;
