@@ -1,5 +1,6 @@
 // Kelo's speed goals. Besides Google Benchmark's own flags, --summary=FILE also writes the goal
-// summary printed at the end to FILE.
+// summary printed at the end to FILE, and --runs=N runs the whole set N times and gives each row's
+// spread over the runs.
 
 #include "BenchSummary.h"
 #include "BenchSupport.h"
@@ -9,8 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@ const char* defaultFlags[] = {"--benchmark_repetitions=5", "--benchmark_enable_r
                               "--benchmark_report_aggregates_only=true"};
 
 constexpr const char* summaryFlag = "--summary=";
+constexpr const char* runsFlag = "--runs=";
 
 /** A fresh folder for settings and presets, so that no benchmark reads or writes the user's own. */
 class ScopedDataRoot
@@ -49,6 +54,7 @@ private:
 int main(int argc, char** argv)
 {
     std::string summaryFile;
+    int runs = 1;
     std::vector<char*> args{argv[0]};
     for (auto* flag : defaultFlags)
         args.push_back(const_cast<char*>(flag));
@@ -56,6 +62,8 @@ int main(int argc, char** argv)
     {
         if (std::strncmp(argv[i], summaryFlag, std::strlen(summaryFlag)) == 0)
             summaryFile = argv[i] + std::strlen(summaryFlag);
+        else if (std::strncmp(argv[i], runsFlag, std::strlen(runsFlag)) == 0)
+            runs = std::max(1, std::atoi(argv[i] + std::strlen(runsFlag)));
         else
             args.push_back(argv[i]);
     }
@@ -78,11 +86,21 @@ int main(int argc, char** argv)
         kelobench::registerViewBenchmarks();
         kelobench::registerWholePluginBenchmarks();
 
-        kelobench::SummaryReporter reporter;
-        if (benchmark::RunSpecifiedBenchmarks(&reporter) == 0)
-            result = 1;
+        std::vector<std::unique_ptr<kelobench::SummaryReporter>> reporters;
+        std::vector<const kelobench::SummaryReporter*> results;
+        std::vector<std::string> loadAverages;
+        for (int run = 0; run < runs; ++run)
+        {
+            if (runs > 1)
+                std::cout << "\nRun " << run + 1 << " of " << runs << "\n" << std::flush;
+            loadAverages.push_back(kelobench::loadAverage());
+            reporters.push_back(std::make_unique<kelobench::SummaryReporter>());
+            if (benchmark::RunSpecifiedBenchmarks(reporters.back().get()) == 0)
+                result = 1;
+            results.push_back(reporters.back().get());
+        }
 
-        const auto summary = kelobench::makeSummary(reporter);
+        const auto summary = kelobench::makeSummary(results, loadAverages);
         std::cout << "\n" << summary << std::flush;
 
         if (!summaryFile.empty() &&

@@ -4,9 +4,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #ifndef KELO_BENCH_BUILD_TYPE
 #define KELO_BENCH_BUILD_TYPE "unspecified"
@@ -30,17 +33,6 @@ std::string compilerName()
 #else
     return "unknown compiler";
 #endif
-}
-
-std::string loadAverage()
-{
-#if JUCE_LINUX
-    const auto text = juce::File("/proc/loadavg").loadFileAsString();
-    const auto fields = juce::StringArray::fromTokens(text, " ", "");
-    if (fields.size() >= 3)
-        return (fields[0] + " " + fields[1] + " " + fields[2]).toStdString();
-#endif
-    return {};
 }
 
 std::string fixed(double value, int decimals)
@@ -256,15 +248,24 @@ Row wholeAgainstPartsRow(const SummaryReporter& results)
     return row;
 }
 
-std::string part(const char* label, double seconds)
+struct Part
 {
-    return std::string(label) + " " + duration(seconds);
-}
+    std::string label;
+    double seconds = 0.0;
+};
+
+/** One path of the breakdown: its total and the parts measured alone; the last part is the rest. */
+struct Line
+{
+    std::string title;
+    double total = 0.0;
+    std::vector<Part> parts;
+};
 
 /** Each path split into the parts measured alone; the rest is what the parts leave over. */
-std::string breakdown(const SummaryReporter& results)
+std::vector<Line> breakdownLines(const SummaryReporter& results)
 {
-    std::ostringstream out;
+    std::vector<Line> lines;
     const auto bare = results.find("fft/bare/8192");
     const auto framePush = results.find("part/frameFifoPush/8192");
 
@@ -277,12 +278,12 @@ std::string breakdown(const SummaryReporter& results)
         const double frames = counter(*analysis, "frames");
         const double perFrame = analysis->cpuSeconds / frames;
         const double transforms = counter(*analysis, "transforms") / frames * bare->cpuSeconds;
-        out << "- \"ana\" " << mode << ", per frame " << duration(perFrame) << ": "
-            << part("transforms", transforms) << ", " << part("frame FIFO push", framePush->cpuSeconds)
-            << ", "
-            << part("the rest (shift, windowing, zeroing, scaling, magnitudes)",
-                    perFrame - transforms - framePush->cpuSeconds)
-            << "\n";
+        lines.push_back({std::string("\"ana\" ") + mode + ", per frame",
+                         perFrame,
+                         {{"transforms", transforms},
+                          {"frame FIFO push", framePush->cpuSeconds},
+                          {"the rest (shift, windowing, zeroing, scaling, magnitudes)",
+                           perFrame - transforms - framePush->cpuSeconds}}});
     }
 
     // Scroll ticks, which copy the whole published image (Static ones copy only new columns).
@@ -295,76 +296,175 @@ std::string breakdown(const SummaryReporter& results)
             continue;
 
         const double mapping = counter(*tick, "columns") * map->cpuSeconds;
-        out << "- \"ima\" " << mode << " Scroll at 1818x1000, per tick " << duration(tick->cpuSeconds) << ": "
-            << part("image copy", copy->cpuSeconds) << ", "
-            << part((fixed(counter(*tick, "columns"), 0) + " frames mapped").c_str(), mapping) << ", "
-            << part("the rest (drawing the columns)", tick->cpuSeconds - copy->cpuSeconds - mapping) << "\n";
+        lines.push_back(
+            {std::string("\"ima\" ") + mode + " Scroll at 1818x1000, per tick",
+             tick->cpuSeconds,
+             {{"image copy", copy->cpuSeconds},
+              {fixed(counter(*tick, "columns"), 0) + " frames mapped", mapping},
+              {"the rest (drawing the columns)", tick->cpuSeconds - copy->cpuSeconds - mapping}}});
     }
 
     const auto block = results.find("audio/processBlock/512x2");
     const auto downmix = results.find("audio/downmixToMono/512x2");
     const auto samplePush = results.find("part/sampleFifoPush/512");
     if (block && downmix && samplePush)
-        out << "- processBlock " << duration(block->cpuSeconds) << ": "
-            << part("mono mix", downmix->cpuSeconds) << ", "
-            << part("sample FIFO push", samplePush->cpuSeconds) << ", "
-            << part("the rest (parameters, flags, denormal guard)",
-                    block->cpuSeconds - downmix->cpuSeconds - samplePush->cpuSeconds)
-            << "\n";
+        lines.push_back({"processBlock",
+                         block->cpuSeconds,
+                         {{"mono mix", downmix->cpuSeconds},
+                          {"sample FIFO push", samplePush->cpuSeconds},
+                          {"the rest (parameters, flags, denormal guard)",
+                           block->cpuSeconds - downmix->cpuSeconds - samplePush->cpuSeconds}}});
+    return lines;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/** One figure over the runs: the median, and the range when there is more than one. */
+std::string spread(const std::vector<double>& values, const std::function<std::string(double)>& format)
+{
+    if (values.size() == 1)
+        return format(values.front());
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return format(median(values)) + " (" + format(*low) + " to " + format(*high) + ")";
+}
+
+std::string breakdown(const std::vector<const SummaryReporter*>& runs)
+{
+    std::vector<std::vector<Line>> perRun;
+    for (const auto* run : runs)
+        perRun.push_back(breakdownLines(*run));
+
+    // Only the lines every run has, so that the spread compares like with like.
+    std::ostringstream out;
+    const auto& first = perRun.front();
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        std::vector<const Line*> same;
+        for (const auto& lines : perRun)
+            for (const auto& line : lines)
+                if (line.title == first[i].title && line.parts.size() == first[i].parts.size())
+                    same.push_back(&line);
+        if (same.size() != perRun.size())
+            continue;
+
+        const auto values = [&](const std::function<double(const Line&)>& pick)
+        {
+            std::vector<double> v;
+            for (const auto* line : same)
+                v.push_back(pick(*line));
+            return v;
+        };
+        out << "- " << first[i].title << " "
+            << spread(values([](const Line& l) { return l.total; }), duration) << ": ";
+        for (size_t p = 0; p < first[i].parts.size(); ++p)
+            out << (p > 0 ? ", " : "") << first[i].parts[p].label << " "
+                << spread(values([p](const Line& l) { return l.parts[p].seconds; }), duration);
+        out << "\n";
+    }
 
     const auto text = out.str();
-    return text.empty()
-               ? text
-               : "\nWhere the time goes (parts measured alone; the rest is the difference):\n\n" + text;
+    const auto heading =
+        runs.size() > 1 ? "\nWhere the time goes (parts measured alone; the rest is the difference; "
+                          "median of the runs, and their range):\n\n"
+                        : "\nWhere the time goes (parts measured alone; the rest is the difference):\n\n";
+    return text.empty() ? text : heading + text;
+}
+
+/** Every row of the table, for one run. */
+std::vector<Row> tableRows(const SummaryReporter& results)
+{
+    return {analysisRow(results, "Classic"),
+            analysisRow(results, "Enhanced"),
+            imageRow(results, "Classic", "1818x1000"),
+            imageRow(results, "Enhanced", "1818x1000"),
+            imageRow(results, "Classic", "3636x2000"),
+            imageRow(results, "Enhanced", "3636x2000"),
+            imageRow(results, "Classic", "1818x1000", true),
+            imageRow(results, "Enhanced", "1818x1000", true),
+            imageRow(results, "Classic", "3636x2000", true),
+            imageRow(results, "Enhanced", "3636x2000", true),
+            viewRow(results, "1818x1000"),
+            viewRow(results, "3636x2000"),
+            audioRow(results),
+            suspendedRow(results),
+            idleRow(results),
+            wholeRow(results),
+            wholeAgainstPartsRow(results)};
 }
 } // namespace
 
-std::string makeSummary(const SummaryReporter& results)
+std::string makeSummary(const std::vector<const SummaryReporter*>& runs,
+                        const std::vector<std::string>& loadAverages)
 {
     std::ostringstream out;
+    if (runs.empty())
+        return {};
 
     out << "Machine: " << juce::SystemStats::getCpuModel().toStdString() << ", "
         << juce::SystemStats::getNumCpus() << " logical cores (" << juce::SystemStats::getNumPhysicalCpus()
         << " physical); " << compilerName() << "; build type " << KELO_BENCH_BUILD_TYPE << "; "
         << juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M").toStdString();
-    if (const auto load = loadAverage(); !load.empty())
-        out << "; load average before the run " << load;
+    if (runs.size() > 1)
+        out << "; " << runs.size() << " runs of the whole set";
+    if (!loadAverages.empty())
+    {
+        out << "; load average before " << (loadAverages.size() > 1 ? "each run " : "the run ");
+        for (size_t i = 0; i < loadAverages.size(); ++i)
+            out << (i > 0 ? ", " : "") << loadAverages[i];
+    }
     out << ".\n\n";
 
-    const Row rows[] = {analysisRow(results, "Classic"),
-                        analysisRow(results, "Enhanced"),
-                        imageRow(results, "Classic", "1818x1000"),
-                        imageRow(results, "Enhanced", "1818x1000"),
-                        imageRow(results, "Classic", "3636x2000"),
-                        imageRow(results, "Enhanced", "3636x2000"),
-                        imageRow(results, "Classic", "1818x1000", true),
-                        imageRow(results, "Enhanced", "1818x1000", true),
-                        imageRow(results, "Classic", "3636x2000", true),
-                        imageRow(results, "Enhanced", "3636x2000", true),
-                        viewRow(results, "1818x1000"),
-                        viewRow(results, "3636x2000"),
-                        audioRow(results),
-                        suspendedRow(results),
-                        idleRow(results),
-                        wholeRow(results),
-                        wholeAgainstPartsRow(results)};
+    std::vector<std::vector<Row>> perRun;
+    for (const auto* run : runs)
+        perRun.push_back(tableRows(*run));
 
-    out << "| measured | time | against | ratio | goal | |\n";
-    out << "|---|---|---|---|---|---|\n";
-    for (const auto& row : rows)
+    const bool several = runs.size() > 1;
+    out << "| measured | time | against | ratio | goal | |" << (several ? " ratio over the runs |" : "")
+        << "\n";
+    out << "|---|---|---|---|---|---|" << (several ? "---|" : "") << "\n";
+    for (size_t i = 0; i < perRun.front().size(); ++i)
+    {
+        // The run with the median ratio speaks for the row; the others give its spread.
+        std::vector<const Row*> measured;
+        for (const auto& rows : perRun)
+            if (rows[i].ratio)
+                measured.push_back(&rows[i]);
+        std::sort(measured.begin(), measured.end(),
+                  [](const Row* a, const Row* b) { return *a->ratio < *b->ratio; });
+        const Row& row = measured.empty() ? perRun.front()[i] : *measured[measured.size() / 2];
+
         out << "| " << row.what << " | " << row.measured << " | " << row.baseline << " | "
             << (row.ratio ? ratioText(row, *row.ratio) : std::string("-")) << " | at most "
             << (row.percent ? fixed(row.goal, 1) + " %" : fixed(row.goal, 1) + "x") << " | " << verdict(row)
-            << " |\n";
+            << " |";
+        if (several)
+            out << " "
+                << (measured.empty() ? std::string("-")
+                                     : ratioText(row, *measured.front()->ratio) + " to " +
+                                           ratioText(row, *measured.back()->ratio))
+                << " |";
+        out << "\n";
+    }
 
     // The same Enhanced second counted as one bare transform per frame instead of three.
-    const auto enhanced = results.find("ana/Enhanced/8192");
-    const auto bare = results.find("fft/bare/8192");
-    if (enhanced && bare && counter(*enhanced, "frames") > 0.0)
+    std::vector<double> enhancedRatios;
+    for (const auto* run : runs)
+    {
+        const auto enhanced = run->find("ana/Enhanced/8192");
+        const auto bare = run->find("fft/bare/8192");
+        if (enhanced && bare && counter(*enhanced, "frames") > 0.0)
+            enhancedRatios.push_back(enhanced->cpuSeconds /
+                                     (counter(*enhanced, "frames") * bare->cpuSeconds));
+    }
+    if (!enhancedRatios.empty())
         out << "\nEnhanced against one bare transform per frame: "
-            << fixed(enhanced->cpuSeconds / (counter(*enhanced, "frames") * bare->cpuSeconds), 2) << "x.\n";
+            << spread(enhancedRatios, [](double v) { return fixed(v, 2) + "x"; }) << ".\n";
 
-    out << breakdown(results);
+    out << breakdown(runs);
     return out.str();
 }
 

@@ -53,6 +53,17 @@ ThreadCpuTime threadCpuTime(std::initializer_list<const char*> threadNames)
     return total;
 }
 
+std::string loadAverage()
+{
+#if JUCE_LINUX
+    const auto text = juce::File("/proc/loadavg").loadFileAsString();
+    const auto fields = juce::StringArray::fromTokens(text, " ", "");
+    if (fields.size() >= 3)
+        return (fields[0] + " " + fields[1] + " " + fields[2]).toStdString();
+#endif
+    return {};
+}
+
 void configureAnalysis(ov::kelo::FFTProcessor& fft, bool enhanced, int hop)
 {
     fft.prepareToPlay(sampleRate);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace ov::kelo
@@ -33,6 +34,9 @@ struct ThreadCpuTime
     int threads = -1;
 };
 ThreadCpuTime threadCpuTime(std::initializer_list<const char*> threadNames);
+
+/** The system's load averages over 1, 5 and 15 minutes; empty where the system cannot tell. */
+std::string loadAverage();
 
 void registerAnalysisBenchmarks();
 void registerClosedEditorBenchmarks();

@@ -1,35 +1,110 @@
 #!/usr/bin/env bash
-# Builds the Release benchmarks, runs them and rewrites the results section of bench/README.md.
-# Extra arguments go to the benchmark executable (for example --benchmark_filter=ana).
+# Builds the Release benchmarks, runs them and rewrites the results sections of bench/README.md.
+#
+#   bench/run.sh [--runs=N] [--no-host | --host-only] [ARGS...]
+#
+# --runs=N     runs the engine benchmarks N times and measures each host case over N intervals;
+#              each row then shows its spread (default 1).
+# --no-host    only the engine benchmarks (KeloBenchmarks).
+# --host-only  only the cases of the plug-in in a host (KeloHostBench), on an Xvfb screen of their own.
+# Other arguments go to the engine benchmarks' executable (for example --benchmark_filter=ana).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KELO_BENCH_BUILD_DIR:-$root/build/bench}"
 readme="$root/bench/README.md"
-begin='<!-- bench-results:begin -->'
-end='<!-- bench-results:end -->'
 
-if ! grep -qxF "$begin" "$readme" || ! grep -qxF "$end" "$readme"; then
-    echo "run.sh: $readme lacks the markers $begin and $end" >&2
-    exit 1
-fi
+runs=1
+engine=1
+host=1
+args=()
+for arg in "$@"; do
+    case "$arg" in
+        --runs=*) runs="${arg#--runs=}" ;;
+        --no-host) host=0 ;;
+        --host-only) engine=0 ;;
+        *) args+=("$arg") ;;
+    esac
+done
+
+for section in bench-results host-results; do
+    if ! grep -qxF "<!-- $section:begin -->" "$readme" || ! grep -qxF "<!-- $section:end -->" "$readme"; then
+        echo "run.sh: $readme lacks the markers <!-- $section:begin --> and <!-- $section:end -->" >&2
+        exit 1
+    fi
+done
+
+targets=()
+[ "$engine" = 1 ] && targets+=(KeloBenchmarks)
+[ "$host" = 1 ] && targets+=(KeloHostBench Kelo_VST3 KeloBaseline_VST3)
 
 cd "$root"
 CCACHE_SLOPPINESS=time_macros cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DKELO_BUILD_TESTS=OFF -DKELO_BUILD_BENCH=ON
-ninja -C "$build" KeloBenchmarks
+ninja -C "$build" "${targets[@]}"
 
-summary="$(mktemp)"
-spliced="$(mktemp)"
-trap 'rm -f "$summary" "$spliced"' EXIT
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
-"$build/bench/KeloBenchmarks" --summary="$summary" "$@"
+# splice SECTION FILE: everything between the section's markers is replaced by FILE; the rest is kept.
+splice() {
+    awk -v begin="<!-- $1:begin -->" -v end="<!-- $1:end -->" -v summary="$2" '
+        $0 == begin { print; print ""; while ((getline line < summary) > 0) print line; print ""; skipping = 1; next }
+        $0 == end { skipping = 0 }
+        !skipping { print }
+    ' "$readme" > "$work/spliced"
+    cat "$work/spliced" > "$readme"
+}
 
-# Everything between the markers is replaced by the new summary; the rest of the file is kept.
-awk -v begin="$begin" -v end="$end" -v summary="$summary" '
-    $0 == begin { print; print ""; while ((getline line < summary) > 0) print line; print ""; skipping = 1; next }
-    $0 == end { skipping = 0 }
-    !skipping { print }
-' "$readme" > "$spliced"
-cat "$spliced" > "$readme"
-echo "run.sh: results written to $readme"
+if [ "$engine" = 1 ]; then
+    "$build/bench/KeloBenchmarks" --summary="$work/engine.md" --runs="$runs" "${args[@]+"${args[@]}"}"
+    splice bench-results "$work/engine.md"
+    echo "run.sh: engine results written to $readme"
+fi
+
+if [ "$host" = 1 ]; then
+    hostbench="$build/bench/host/KeloHostBench_artefacts/Release/KeloHostBench"
+    yardstick="$build/bench/baseline/KeloBaseline_artefacts/Release/VST3/Orvane-KeloBaseline.vst3"
+    shots="$build/host-bench"
+    mkdir -p "$shots"
+
+    # A screen of our own, large enough for a 1818 x 1000 editor; its pid lets the cases read its CPU.
+    exec 3> "$work/display"
+    Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=":$(head -1 "$work/display" | tr -dc 0-9)"
+
+    {
+        echo "KeloHostBench, $(date '+%Y-%m-%d %H:%M'): the Release bundle through JUCE's VST3 hosting, on an"
+        echo "Xvfb screen of 2560 x 1440 presented as a 60 Hz display; each case in a process of its own with"
+        echo "a fresh user folder. The load average is in each case's section."
+        echo
+    } > "$work/host.md"
+
+    status=0
+    while IFS=$'\t' read -r name _; do
+        "$hostbench" --case="$name" --intervals="$runs" --x-server-pid="$xvfb_pid" --rows="$work/rows.md" \
+            --details="$work/details.md" --screenshot="$shots/$name.png" || status=1
+    done < <("$hostbench" --list)
+    # The same host with a do-nothing JUCE plug-in of the same parameters, for comparison.
+    "$hostbench" --case=closed-16 --intervals="$runs" --bundle="$yardstick" --yardstick --x-server-pid="$xvfb_pid" \
+        --rows="$work/rows.md" --details="$work/details.md" || status=1
+
+    cat "$work/rows.md" >> "$work/host.md"
+    echo >> "$work/host.md"
+    cat "$work/details.md" >> "$work/host.md"
+    splice host-results "$work/host.md"
+    echo "run.sh: host results written to $readme (screenshots in $shots)"
+    [ "$status" = 0 ] || { echo "run.sh: a host case failed (see its section)" >&2; exit 1; }
+fi
