@@ -84,14 +84,28 @@ bool hasChildFilesFollowingShortcuts(const juce::File& folder, int whatToLookFor
 }
 
 //==============================================================================
-PresetsManager::DirtyNotifier::DirtyNotifier(PresetsManager& o) : owner(o)
-{
-    startTimer(dirtyPollIntervalMs);
-}
+PresetsManager::DirtyNotifier::DirtyNotifier(PresetsManager& o) : owner(o) {}
 
 PresetsManager::DirtyNotifier::~DirtyNotifier()
 {
     stopTimer();
+}
+
+void PresetsManager::DirtyNotifier::watch(bool shouldWatch)
+{
+    if (shouldWatch == isTimerRunning())
+        return;
+
+    if (shouldWatch)
+    {
+        // Changes from before anyone listened are nobody's news.
+        lastNotifiedDirty = owner.dirty.load();
+        startTimer(dirtyPollIntervalMs);
+    }
+    else
+    {
+        stopTimer();
+    }
 }
 
 void PresetsManager::DirtyNotifier::deliver()
@@ -137,6 +151,18 @@ juce::String PresetsManager::toPresetText(const juce::XmlElement& element)
 }
 
 //==============================================================================
+void PresetsManager::addListener(Listener* listener)
+{
+    listeners.add(listener);
+    dirtyNotifier.watch(!listeners.isEmpty());
+}
+
+void PresetsManager::removeListener(Listener* listener)
+{
+    listeners.remove(listener);
+    dirtyNotifier.watch(!listeners.isEmpty());
+}
+
 void PresetsManager::setDirty(bool shouldBeDirty)
 {
     if (dirty.exchange(shouldBeDirty) == shouldBeDirty)

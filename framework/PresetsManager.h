@@ -77,9 +77,11 @@ public:
     bool isDirty() const { return dirty.load(); }
     bool isLoadingPreset() const { return loadingPreset.load(); }
 
-    /** Message thread only. */
-    void addListener(Listener* listener) { listeners.add(listener); }
-    void removeListener(Listener* listener) { listeners.remove(listener); }
+    /** Message thread only. Off-thread changes of the dirty flag are looked for only while a
+        listener is attached. */
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+    bool isWatchingDirtyFlag() const { return dirtyNotifier.isWatching(); }
 
     /** Replace the dialog, the clipboard or the file writer; null restores the system's own. */
     void setFileChooser(std::unique_ptr<PresetFileChooser> chooser);
@@ -91,13 +93,17 @@ public:
 
 private:
     /** Hands dirty-flag changes made off the message thread to the listeners. The writer only flips an
-        atomic; this timer polls it on the message thread, which costs nothing on the writer's side. */
+        atomic; this timer polls it on the message thread, which costs nothing on the writer's side. It
+        runs only while someone listens. */
     class DirtyNotifier : private juce::Timer
     {
     public:
         explicit DirtyNotifier(PresetsManager& owner);
         ~DirtyNotifier() override;
         void deliver();
+        /** Starts with the first listener, from the flag as it is then; stops with the last. */
+        void watch(bool shouldWatch);
+        bool isWatching() const { return isTimerRunning(); }
 
     private:
         void timerCallback() override { deliver(); }
