@@ -21,6 +21,8 @@ namespace
 {
 // The panel's own design space: 402 units across, 1000 down.
 constexpr float panelInverseWidth = 0.0024875621f;
+// While the panel shows, a new sample rate reaches the frequency texts within this.
+constexpr int sampleRatePollMs = 100;
 
 void setPanelBounds(juce::Component& child, const juce::Component& panel, juce::Rectangle<int> r)
 {
@@ -175,7 +177,7 @@ SettingsComponent::SettingsComponent(pluginCore::PluginEditor& editor, pluginCor
                                                               { colourMapParameterChanged(value); });
 
     moveDetector->addListener(this);
-    startTimer(100);
+    // The sample-rate watch starts when the panel shows (visibilityChanged).
 }
 
 SettingsComponent::~SettingsComponent()
@@ -276,6 +278,19 @@ void SettingsComponent::selectColourMapAtOffset(int offset)
 }
 
 //==============================================================================
+void SettingsComponent::visibilityChanged()
+{
+    if (isVisible())
+    {
+        timerCallback();
+        startTimer(sampleRatePollMs);
+    }
+    else
+    {
+        stopTimer();
+    }
+}
+
 void SettingsComponent::timerCallback()
 {
     const double rate = processor.getPreparedSampleRate().load();

@@ -39,6 +39,9 @@ public:
     void mouseDown(const juce::MouseEvent&) override;
     void paint(juce::Graphics&) override;
     void resized() override;
+    /** The sample rate is watched only while the panel is visible, and looked at once on showing. */
+    void visibilityChanged() override;
+    bool isWatchingSampleRate() const { return isTimerRunning(); }
 
     void pluginMoved(pluginCore::PluginMoveDetector&) override {}
     void hostFocusChanged(pluginCore::PluginMoveDetector&, bool) override {}
