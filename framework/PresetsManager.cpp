@@ -86,23 +86,26 @@ bool hasChildFilesFollowingShortcuts(const juce::File& folder, int whatToLookFor
 //==============================================================================
 PresetsManager::DirtyNotifier::DirtyNotifier(PresetsManager& o) : owner(o) {}
 
-void PresetsManager::DirtyNotifier::listenersChanged()
-{
-    if (owner.listeners.isEmpty())
-    {
-        stopTimer();
-        return;
-    }
-    if (isTimerRunning())
-        return;
-
-    lastNotifiedDirty = owner.dirty.load();
-    startTimer(dirtyPollIntervalMs);
-}
-
 PresetsManager::DirtyNotifier::~DirtyNotifier()
 {
     stopTimer();
+}
+
+void PresetsManager::DirtyNotifier::watch(bool shouldWatch)
+{
+    if (shouldWatch == isTimerRunning())
+        return;
+
+    if (shouldWatch)
+    {
+        // Changes from before anyone listened are nobody's news.
+        lastNotifiedDirty = owner.dirty.load();
+        startTimer(dirtyPollIntervalMs);
+    }
+    else
+    {
+        stopTimer();
+    }
 }
 
 void PresetsManager::DirtyNotifier::deliver()
@@ -113,18 +116,6 @@ void PresetsManager::DirtyNotifier::deliver()
 
     lastNotifiedDirty = now;
     owner.listeners.call([now](Listener& l) { l.presetDirtyStateChanged(now); });
-}
-
-void PresetsManager::addListener(Listener* listener)
-{
-    listeners.add(listener);
-    dirtyNotifier.listenersChanged();
-}
-
-void PresetsManager::removeListener(Listener* listener)
-{
-    listeners.remove(listener);
-    dirtyNotifier.listenersChanged();
 }
 
 //==============================================================================
@@ -160,6 +151,18 @@ juce::String PresetsManager::toPresetText(const juce::XmlElement& element)
 }
 
 //==============================================================================
+void PresetsManager::addListener(Listener* listener)
+{
+    listeners.add(listener);
+    dirtyNotifier.watch(!listeners.isEmpty());
+}
+
+void PresetsManager::removeListener(Listener* listener)
+{
+    listeners.remove(listener);
+    dirtyNotifier.watch(!listeners.isEmpty());
+}
+
 void PresetsManager::setDirty(bool shouldBeDirty)
 {
     if (dirty.exchange(shouldBeDirty) == shouldBeDirty)

@@ -75,14 +75,13 @@ public:
         tens of milliseconds. */
     void setDirty(bool shouldBeDirty);
     bool isDirty() const { return dirty.load(); }
-    /** Whether the dirty flag is being polled for listeners now. */
-    bool isPollingDirtyFlag() const { return dirtyNotifier.isPolling(); }
     bool isLoadingPreset() const { return loadingPreset.load(); }
 
-    /** Message thread only. */
-    /** The dirty flag is polled only while someone listens. Message thread only. */
+    /** Message thread only. Off-thread changes of the dirty flag are looked for only while a
+        listener is attached. */
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
+    bool isWatchingDirtyFlag() const { return dirtyNotifier.isWatching(); }
 
     /** Replace the dialog, the clipboard or the file writer; null restores the system's own. */
     void setFileChooser(std::unique_ptr<PresetFileChooser> chooser);
@@ -95,16 +94,16 @@ public:
 private:
     /** Hands dirty-flag changes made off the message thread to the listeners. The writer only flips an
         atomic; this timer polls it on the message thread, which costs nothing on the writer's side. It
-        runs only while there are listeners: an instance nobody watches wakes nobody. */
+        runs only while someone listens. */
     class DirtyNotifier : private juce::Timer
     {
     public:
         explicit DirtyNotifier(PresetsManager& owner);
         ~DirtyNotifier() override;
         void deliver();
-        /** Follows the listener count; the first listener starts from the flag as it is now. */
-        void listenersChanged();
-        bool isPolling() const { return isTimerRunning(); }
+        /** Starts with the first listener, from the flag as it is then; stops with the last. */
+        void watch(bool shouldWatch);
+        bool isWatching() const { return isTimerRunning(); }
 
     private:
         void timerCallback() override { deliver(); }

@@ -58,6 +58,12 @@ MainComponent::MainComponent(pluginCore::PluginEditor& editor, AudioPluginAudioP
     setButtonIcons(exportButton, exportIcon, dimGrey, exportIcon, dimLight, hoverGrey, hoverLight);
     addChildComponent(exportButton);
 
+    // The auto-frozen flag comes from the audio thread and has no listener: it is polled, but only
+    // where the export button can show and while "autoFreeze" can set the flag or it is still set.
+    frozenStateTimer =
+        std::make_unique<pluginCore::TimerWhileShowing>(*this, [this] { updateExportButton(); });
+    autoFreezeParameter = processor.getParameterState().getParameter(ParamIDs::autoFreeze.getParamID());
+
     freezeParameter = processor.getParameterAs<juce::AudioParameterBool>(ParamIDs::freeze.getParamID());
     freezeAttachment = processor.createParameterAttachment(ParamIDs::freeze.getParamID(),
                                                            [this](float value)
@@ -69,12 +75,10 @@ MainComponent::MainComponent(pluginCore::PluginEditor& editor, AudioPluginAudioP
                                                                    freezeControl->setVisible(visible);
                                                                    resized();
                                                                }
+                                                               updateExportButton();
                                                            });
-
-    // The auto-frozen flag comes from the audio thread and has no listener: follow it by polling.
-    frozenStateTimer = std::make_unique<pluginCore::TimerWhileShowing>(
-        *this, [this] { exportButton.setVisible(isCleanView() && isFrozen()); });
-    frozenStateTimer->start(frozenStatePeriodMs);
+    autoFreezeAttachment = processor.createParameterAttachment(ParamIDs::autoFreeze.getParamID(),
+                                                               [this](float) { updateExportButton(); });
 
     viewToggleButton.getProperties().set("noShadows", true);
     viewToggleButton.setTriggeredOnMouseDown(true);
@@ -115,8 +119,9 @@ MainComponent::~MainComponent()
     removeMouseListener(this);
     cleanViewValue.removeListener(this);
     setLookAndFeel(nullptr);
-    frozenStateTimer.reset();
+    autoFreezeAttachment.reset();
     freezeAttachment.reset();
+    frozenStateTimer.reset();
     keyboardAttachment.reset();
     rulerAttachment.reset();
     freezeControl.reset();
@@ -135,6 +140,18 @@ bool MainComponent::isOn(const juce::RangedAudioParameter* parameter)
 bool MainComponent::isFrozen() const
 {
     return processor.getAutoFrozen().load() || isOn(freezeParameter);
+}
+
+void MainComponent::updateExportButton()
+{
+    const bool full = isCleanView();
+    exportButton.setVisible(full && isFrozen());
+
+    const bool flagCanChange = processor.getAutoFrozen().load() || isOn(autoFreezeParameter);
+    if (!full || !flagCanChange)
+        frozenStateTimer->stop();
+    else if (!frozenStateTimer->isTicking())
+        frozenStateTimer->start(frozenStatePeriodMs);
 }
 
 void MainComponent::setHiDpiRendering(bool shouldRenderAtDoubleSize)
@@ -169,15 +186,14 @@ void MainComponent::valueChanged(juce::Value& value)
     sideBar.setVisible(!full);
     settingsPanel.setVisible(!full && settingsShown);
 
+    updateExportButton();
     if (full)
     {
-        exportButton.setVisible(isFrozen());
         freezeControl->setVisible(isOn(freezeParameter));
         spectrogramContainer.toFront(false);
     }
     else
     {
-        exportButton.setVisible(false);
         freezeControl->setVisible(false);
         spectrogramContainer.toBack();
     }

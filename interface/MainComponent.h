@@ -46,12 +46,16 @@ public:
     SettingsComponent& getSettingsPanel() noexcept { return settingsPanel; }
     SpectrogramContainer& getSpectrogramContainer() noexcept { return spectrogramContainer; }
     AboutComponent& getAboutPanel() noexcept { return aboutPanel; }
+    /** Whether the automatic freeze is polled: only in the full view, and there only while
+        "autoFreeze" is on or its flag is still set. */
+    bool isPollingFrozenState() const { return frozenStateTimer->isTicking(); }
 
 private:
     using IconButton = pluginCore::ComponentIgnoringRightButton<juce::DrawableButton>;
 
     void valueChanged(juce::Value&) override;
     void updateViewToggleVisibility();
+    void updateExportButton();
     bool isCleanView() const;
     bool isFrozen() const;
     static bool isOn(const juce::RangedAudioParameter* parameter);
@@ -67,6 +71,8 @@ private:
     std::unique_ptr<juce::ParameterAttachment> keyboardAttachment;
     juce::AudioParameterBool* freezeParameter = nullptr;
     std::unique_ptr<juce::ParameterAttachment> freezeAttachment;
+    juce::RangedAudioParameter* autoFreezeParameter = nullptr;
+    std::unique_ptr<juce::ParameterAttachment> autoFreezeAttachment;
     std::unique_ptr<pluginCore::TimerWhileShowing> frozenStateTimer;
     SideBarComponent sideBar;
     SettingsComponent settingsPanel;

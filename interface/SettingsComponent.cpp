@@ -21,6 +21,8 @@ namespace
 {
 // The panel's own design space: 402 units across, 1000 down.
 constexpr float panelInverseWidth = 0.0024875621f;
+// While the panel shows, a new sample rate reaches the frequency texts within this.
+constexpr int sampleRatePollMs = 100;
 
 void setPanelBounds(juce::Component& child, const juce::Component& panel, juce::Rectangle<int> r)
 {
@@ -175,7 +177,8 @@ SettingsComponent::SettingsComponent(pluginCore::PluginEditor& editor, pluginCor
                                                               { colourMapParameterChanged(value); });
 
     moveDetector->addListener(this);
-    sampleRatePoll.start(100);
+    // Only while the panel can be seen: hidden, or in a hidden editor, it waits and catches up on showing.
+    sampleRatePoll.start(sampleRatePollMs);
 }
 
 SettingsComponent::~SettingsComponent()

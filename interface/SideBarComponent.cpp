@@ -56,12 +56,18 @@ SideBarComponent::SideBarComponent(AudioPluginAudioProcessor& processorIn) : pro
         processor.getParameterState().getParameter(ParamIDs::freeze.getParamID()));
     jassert(freezeParameter != nullptr);
 
-    // The auto-frozen flag comes from the audio thread and has no listener: follow it by polling.
+    autoFreezeParameter = dynamic_cast<juce::AudioParameterBool*>(
+        processor.getParameterState().getParameter(ParamIDs::autoFreeze.getParamID()));
+
+    // The auto-frozen flag comes from the audio thread and has no listener: it is polled, but only
+    // while "autoFreeze" can set it or it is still set. The attachments deliver their values at once,
+    // so an editor opened on a frozen picture shows the export button at once.
     frozenStateTimer =
         std::make_unique<pluginCore::TimerWhileShowing>(*this, [this] { updateFrozenState(); });
-    frozenStateTimer->start(frozenStatePeriodMs);
-    // An editor opened on a frozen picture shows the export button at once.
-    updateFrozenState();
+    freezeAttachment = processor.createParameterAttachment(ParamIDs::freeze.getParamID(),
+                                                           [this](float) { updateFrozenState(); });
+    autoFreezeAttachment = processor.createParameterAttachment(ParamIDs::autoFreeze.getParamID(),
+                                                               [this](float) { updateFrozenState(); });
 
     aboutButton.onClick = [this]
     {
@@ -79,6 +85,8 @@ SideBarComponent::SideBarComponent(AudioPluginAudioProcessor& processorIn) : pro
 
 SideBarComponent::~SideBarComponent()
 {
+    autoFreezeAttachment.reset();
+    freezeAttachment.reset();
     frozenStateTimer.reset();
     freezeControl.reset();
 }
@@ -101,6 +109,12 @@ void SideBarComponent::updateFrozenState()
     exportButton.setVisible(autoFrozen || frozenByHand);
     // setAlpha repaints only when the stored opacity byte changes.
     freezeControl->setAlpha(autoFrozen && !frozenByHand ? autoFrozenAlpha : 1.0f);
+
+    const bool flagCanChange = autoFrozen || (autoFreezeParameter != nullptr && autoFreezeParameter->get());
+    if (!flagCanChange)
+        frozenStateTimer->stop();
+    else if (!frozenStateTimer->isTicking())
+        frozenStateTimer->start(frozenStatePeriodMs);
 }
 
 void SideBarComponent::paint(juce::Graphics& g)

@@ -38,6 +38,9 @@ public:
     juce::DrawableButton& getExportButton() noexcept { return exportButton; }
     pluginCore::PluginToggleControl& getFreezeControl() noexcept { return *freezeControl; }
     juce::DrawableButton& getAboutButton() noexcept { return aboutButton; }
+    /** Whether the bar polls the automatic freeze: only while "autoFreeze" is on or its flag is still
+        set, since nothing else changes the flag. */
+    bool isPollingFrozenState() const { return frozenStateTimer->isTicking(); }
 
 private:
     void settingsButtonClicked();
@@ -49,7 +52,10 @@ private:
     std::unique_ptr<pluginCore::PluginToggleControl> freezeControl;
     IconButton aboutButton{juce::String(), juce::DrawableButton::ImageFitted};
     juce::AudioParameterBool* freezeParameter = nullptr;
+    juce::AudioParameterBool* autoFreezeParameter = nullptr;
     std::unique_ptr<pluginCore::TimerWhileShowing> frozenStateTimer;
+    std::unique_ptr<juce::ParameterAttachment> freezeAttachment;
+    std::unique_ptr<juce::ParameterAttachment> autoFreezeAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SideBarComponent)
 };

@@ -39,6 +39,7 @@ SpectrogramComponent::SpectrogramComponent(AudioPluginAudioProcessor& processorT
 
     setMouseCursor(juce::MouseCursor::CrosshairCursor);
     setOpaque(true);
+    imageBuilder.addView();
 }
 
 SpectrogramComponent::~SpectrogramComponent()
@@ -51,6 +52,8 @@ SpectrogramComponent::~SpectrogramComponent()
     fftSizeAttachment.reset();
     modeAttachment.reset();
     visibilityObserver.reset();
+    // The last view gone, the images are freed; a new view has them made again.
+    imageBuilder.removeView();
 }
 
 void SpectrogramComponent::setHiDpi(bool shouldRenderAtDoubleSize)
@@ -147,23 +150,168 @@ void SpectrogramComponent::handleVBlank(double timeSeconds)
     if (secondsPerColumn > 0.0f)
         columns = (float)juce::jlimit(0.0, (double)maxColumnsPerRefresh, elapsed / (double)secondsPerColumn);
 
+    // The picture is taken here, not in paint: only so does the view know what the screen shows.
+    const auto oldImageBounds = imageBuilder.getShownImage().getBounds();
+    const auto oldStamp = imageBuilder.getShownStamp();
+    imageBuilder.getNewestImage();
+
+    juce::RectangleList<int> changed;
+    addChangedPicture(oldImageBounds, oldStamp, changed);
+
+    const auto crosshair = currentCrosshair();
+    if (crosshair != shownCrosshair)
+    {
+        addCrosshair(shownCrosshair, changed);
+        shownCrosshair = crosshair;
+    }
+    // A line cut by a repainted strip would be drawn again in two pieces, whose anti-aliased ends
+    // JUCE blends a shade differently from one whole line: a touched line is repainted whole.
+    if (!changed.isEmpty())
+        addCrosshair(shownCrosshair, changed);
+
+    repaintWithOverlays(changed);
+
+    // "ana" analyses what came since the last refresh, "ima" draws what is ready.
+    fftProcessor.lookAtSamples();
     displayTick.advance(columns);
-    repaint();
+}
+
+void SpectrogramComponent::addChangedPicture(const juce::Rectangle<int>& oldImageBounds,
+                                             const ImageStamp& oldStamp,
+                                             juce::RectangleList<int>& changed) const
+{
+    const auto& image = imageBuilder.getShownImage();
+    if (image.getBounds() != oldImageBounds)
+    {
+        changed.add(getLocalBounds());
+        return;
+    }
+    if (!image.isValid())
+        return;
+
+    const auto changes = ImageStamp::changesBetween(oldStamp, imageBuilder.getShownStamp(), image.getWidth());
+    if (changes.all)
+    {
+        changed.add(getLocalBounds());
+        return;
+    }
+
+    // Only a picture whose pixels are the screen's is painted in part: JUCE draws a scaled picture
+    // a shade differently along the edges of whatever part it draws.
+    const int f = image.getWidth() / juce::jmax(1, getWidth());
+    if ((f != 1 && f != 2) || image.getBounds() != getLocalBounds() * f ||
+        std::abs(getPhysicalPixelScale() - (float)f) > 1.0e-4f)
+    {
+        changed.add(getLocalBounds());
+        return;
+    }
+
+    for (int r = 0; r < changes.numRuns; ++r)
+    {
+        const int left = changes.start[r] / f;
+        const int right = (changes.end[r] + f - 1) / f;
+        changed.add(
+            juce::Rectangle<int>(left, 0, right - left, getHeight()).getIntersection(getLocalBounds()));
+    }
+}
+
+float SpectrogramComponent::getPhysicalPixelScale() const
+{
+    // As JUCE scales a component into its window, times the window's own scale on its display.
+    juce::AffineTransform transform;
+    for (const auto* c = static_cast<const juce::Component*>(this); c != nullptr; c = c->getParentComponent())
+    {
+        transform = transform.followedBy(c->getTransform());
+        if (c->isOnDesktop())
+            transform = transform.scaled(c->getDesktopScaleFactor());
+    }
+    const auto* peer = getPeer();
+    const auto platformScale = peer != nullptr ? (float)peer->getPlatformScaleFactor() : 1.0f;
+    return std::sqrt(std::abs(transform.getDeterminant())) * platformScale;
+}
+
+void SpectrogramComponent::repaintWithOverlays(const juce::RectangleList<int>& changed)
+{
+    if (changed.isEmpty())
+        return;
+
+    // Whatever lies over the view and is touched is repainted whole, for the same reason as the
+    // crosshair: the readout, the tooltip strip and the buttons over the picture are never cut.
+    juce::RectangleList<int> area(changed);
+    for (const juce::Component* c = this; auto* parent = c->getParentComponent(); c = parent)
+    {
+        for (int i = parent->getIndexOfChildComponent(c) + 1; i < parent->getNumChildComponents(); ++i)
+        {
+            const auto* above = parent->getChildComponent(i);
+            if (!above->isVisible())
+                continue;
+            const auto overlap = getLocalArea(parent, above->getBounds()).getIntersection(getLocalBounds());
+            if (changed.intersects(overlap))
+                area.add(overlap);
+        }
+    }
+
+    for (const auto& r : area)
+        repaint(r);
+}
+
+SpectrogramComponent::Crosshair SpectrogramComponent::currentCrosshair() const noexcept
+{
+    if (!crosshairVisible)
+        return {};
+
+    if (hiDpi)
+        return {std::round(crosshairPosition.x * 2.0f) * 0.5f, std::round(crosshairPosition.y * 2.0f) * 0.5f,
+                0.5f};
+    return {std::round(crosshairPosition.x), std::round(crosshairPosition.y), 1.0f};
+}
+
+void SpectrogramComponent::addCrosshair(const Crosshair& crosshair, juce::RectangleList<int>& area) const
+{
+    if (crosshair.thickness <= 0.0f)
+        return;
+
+    // The lines' pixels, and the ones their edges touch.
+    const auto w = (float)getWidth();
+    const auto h = (float)getHeight();
+    const auto bounds = getLocalBounds();
+    area.add(juce::Rectangle<float>(0.0f, crosshair.y, w, crosshair.thickness)
+                 .getSmallestIntegerContainer()
+                 .expanded(1)
+                 .getIntersection(bounds));
+    area.add(juce::Rectangle<float>(crosshair.x, 0.0f, crosshair.thickness, h)
+                 .getSmallestIntegerContainer()
+                 .expanded(1)
+                 .getIntersection(bounds));
+}
+
+bool SpectrogramComponent::isDrawnPixelForPixel(const juce::Image& image, juce::Graphics& g) const
+{
+    // A scaled drawing samples around the part's edges differently from the whole picture's.
+    const auto f = image.getWidth() / juce::jmax(1, getWidth());
+    return (f == 1 || f == 2) && image.getBounds() == getLocalBounds() * f &&
+           std::abs(g.getInternalContext().getPhysicalPixelScaleFactor() - (float)f) < 1.0e-4f;
 }
 
 void SpectrogramComponent::paint(juce::Graphics& g)
 {
     g.setImageResamplingQuality(resamplingQuality);
 
-    const juce::Image& image = imageBuilder.getNewestImage();
+    const juce::Image& image = imageBuilder.getShownImage();
+    const auto clip = g.getClipBounds().getIntersection(getLocalBounds());
     if (!image.isValid())
     {
         g.fillAll(juce::Colour(SpectrogramImageBuilder::backgroundColour));
     }
-    else if (image.getWidth() == getWidth() && image.getHeight() == getHeight())
+    else if (isDrawnPixelForPixel(image, g))
     {
-        if (!g.getClipBounds().isEmpty())
-            g.drawImageAt(image, 0, 0);
+        // Only the part to be painted: JUCE clips a whole image's area down to the painted region
+        // line by line, which costs more than the few changed columns themselves. The picture's
+        // pixels are the screen's, so the same pixels land where they would.
+        const int f = image.getWidth() / getWidth();
+        if (!clip.isEmpty())
+            g.drawImage(image, clip.getX(), clip.getY(), clip.getWidth(), clip.getHeight(), f * clip.getX(),
+                        f * clip.getY(), f * clip.getWidth(), f * clip.getHeight());
     }
     else
     {
@@ -172,22 +320,12 @@ void SpectrogramComponent::paint(juce::Graphics& g)
                         juce::RectanglePlacement::yTop);
     }
 
-    if (!crosshairVisible)
+    if (shownCrosshair.thickness <= 0.0f)
         return;
 
-    float thickness = 1.0f;
-    float x = std::round(crosshairPosition.x);
-    float y = std::round(crosshairPosition.y);
-    if (hiDpi)
-    {
-        thickness = 0.5f;
-        x = std::round(crosshairPosition.x * 2.0f) * 0.5f;
-        y = std::round(crosshairPosition.y * 2.0f) * 0.5f;
-    }
-
     g.setColour(juce::Colour(0xff808080));
-    g.fillRect(juce::Rectangle<float>(0.0f, y, (float)getWidth(), thickness));
-    g.fillRect(juce::Rectangle<float>(x, 0.0f, thickness, (float)getHeight()));
+    g.fillRect(juce::Rectangle<float>(0.0f, shownCrosshair.y, (float)getWidth(), shownCrosshair.thickness));
+    g.fillRect(juce::Rectangle<float>(shownCrosshair.x, 0.0f, shownCrosshair.thickness, (float)getHeight()));
 }
 
 float SpectrogramComponent::frequencyAtY(float y) const noexcept

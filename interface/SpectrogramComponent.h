@@ -12,10 +12,13 @@ namespace ov::kelo
 {
 
 /** Shows the newest picture of the image thread and sets its pace: on every display refresh (at most
-    one per 10 ms) it advances the shared DisplayTick by the columns that the elapsed time is worth
-    and repaints. It turns "speed", "mode", "fftSize", the sample rate and 2x rendering into the
-    column period, the analysis hop and the frames per column, and runs the whole pipeline only while
-    it can be seen. Mouse positions are reported as frequencies; a shift-click toggles "freeze".
+    one per 10 ms) it takes the newest picture, repaints only what differs from the one on screen,
+    and advances the shared DisplayTick by the columns that the elapsed time is worth. Painting
+    always draws the picture and crosshair of the last refresh, so that whatever part of the view is
+    painted, and for whatever reason, the screen shows what a repaint of the whole view would. It
+    turns "speed", "mode", "fftSize", the sample rate and 2x rendering into the column period, the
+    analysis hop and the frames per column, and runs the whole pipeline only while it can be seen.
+    Mouse positions are reported as frequencies; a shift-click toggles "freeze".
 
     Message thread only; the worker threads see only atomics and the image exchange. */
 class SpectrogramComponent : public juce::Component
@@ -74,6 +77,25 @@ public:
     void resized() override;
 
 private:
+    /** The crosshair as painted: the lines' thickness, or 0 when none shows. */
+    struct Crosshair
+    {
+        float x = 0.0f, y = 0.0f, thickness = 0.0f;
+        bool operator==(const Crosshair& other) const noexcept
+        {
+            return x == other.x && y == other.y && thickness == other.thickness;
+        }
+        bool operator!=(const Crosshair& other) const noexcept { return !operator==(other); }
+    };
+
+    Crosshair currentCrosshair() const noexcept;
+    void addCrosshair(const Crosshair&, juce::RectangleList<int>& area) const;
+    void addChangedPicture(const juce::Rectangle<int>& oldImageBounds, const ImageStamp& oldStamp,
+                           juce::RectangleList<int>& changed) const;
+    void repaintWithOverlays(const juce::RectangleList<int>& changed);
+    bool isDrawnPixelForPixel(const juce::Image& image, juce::Graphics& g) const;
+    /** Screen pixels per view unit: the window's display scale times every scale on the way. */
+    float getPhysicalPixelScale() const;
     void storeCrosshairPosition(const juce::MouseEvent&);
     juce::MouseEvent eventAtCrosshair(const juce::MouseEvent&) const;
     bool isMouseStillOver() const;
@@ -101,6 +123,7 @@ private:
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     double lastVBlankTime = 0.0;
     bool showing = false;
+    Crosshair shownCrosshair;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpectrogramComponent)
 };

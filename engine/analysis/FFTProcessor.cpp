@@ -14,9 +14,6 @@ namespace ov::kelo
 
 namespace
 {
-// While running, how long "ana" sleeps between looks at the wake-up flag. The audio thread only
-// sets that flag: signalling a waiting thread would take a mutex there.
-constexpr int pollIntervalMs = 1;
 
 constexpr float minimumFloorDb = -140.0f;
 
@@ -131,6 +128,12 @@ void FFTProcessor::setRunning(bool shouldRun)
         notify();
 }
 
+void FFTProcessor::lookAtSamples()
+{
+    if (threadMode == ThreadMode::automatic && running.load())
+        notify();
+}
+
 void FFTProcessor::setHopSize(int samples) noexcept
 {
     const int hop = std::clamp(samples, 0, maxHopSize);
@@ -191,7 +194,9 @@ void FFTProcessor::run()
         else if (wakeRequested.exchange(false))
             processPendingSamples();
         else
-            wait(pollIntervalMs);
+            // The audio thread only sets the flag (signalling would take a mutex there); the view's
+            // refreshes wake "ana" to look at it, and without them it looks now and then.
+            wait(idlePollMs);
     }
 }
 

@@ -26,9 +26,9 @@ namespace ov::kelo
     preparing thread calls prepareToPlay; the message thread constructs, destroys, and calls
     setRunning, setHopSize, setFloorDb and flushFifos; the image thread calls popFrame and the
     getters. None of the audio-thread calls allocates, locks, waits or makes a system call: every
-    value crossing threads is a single atomic. While running, the analysis thread therefore polls
-    for work instead of being signalled; while not running it blocks until the message thread
-    wakes it.
+    value crossing threads is a single atomic. While running, the analysis thread is therefore woken
+    by the message thread, at every refresh of the view (lookAtSamples), and between those looks for
+    work only now and then; while not running it blocks until the message thread wakes it.
 
     Magnitudes: the window is normalised to sum to its length L and the transform of size P is
     scaled by 2 / P (1 / P at DC and Nyquist), so a full-scale sine on a bin centre reads L / P,
@@ -66,9 +66,17 @@ public:
 
     /** Message thread. Not running (the state after construction), "ana" finishes the pass it is in
         and then blocks with no time-out, costing nothing, until it is set running again or the
-        processor is destroyed; running, it looks for work every millisecond. */
+        processor is destroyed; running, it analyses what waits whenever lookAtSamples wakes it, and
+        looks for work by itself every idlePollMs. */
     void setRunning(bool shouldRun);
     bool isRunning() const noexcept { return running.load(); }
+
+    /** Message thread (the view, at each display refresh): "ana" analyses the samples that wait now
+        rather than at its next look. One wake-up a refresh instead of a look every millisecond. */
+    void lookAtSamples();
+
+    /** How long a running "ana" waits for a wake-up before it looks for work by itself. */
+    static constexpr int idlePollMs = 20;
 
     /** Stores a new sample rate and tells onSampleRateChanged about it on the message thread. Rates
         that are not above 0, or approximately the current one, change nothing. */

@@ -54,30 +54,24 @@ Taps makeTaps(int sourceCount, int destCount, ImageColumnScaler::Quality quality
     return taps;
 }
 
-// Pixels are 0xAARRGGBB (premultiplied) in a native 32-bit word on every platform.
-juce::uint32 loadPixel(const juce::uint8* p) noexcept
-{
-    juce::uint32 v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-void storePixel(juce::uint8* p, juce::uint32 v) noexcept
-{
-    std::memcpy(p, &v, sizeof(v));
-}
-
 juce::uint32 channelOf(float value) noexcept
 {
     return static_cast<juce::uint32>(juce::jlimit(0, 255, juce::roundToInt(value)));
 }
+
+bool isSupported(const juce::Image& image) noexcept
+{
+    return image.isValid() &&
+           (image.getFormat() == juce::Image::ARGB || image.getFormat() == juce::Image::RGB);
+}
+
+constexpr int maxPixelBytes = 4;
 } // namespace
 
 void ImageColumnScaler::copyColumns(const juce::Image& source, int sourceX, int sourceWidth,
                                     juce::Image& destination, int destX, int destWidth, Quality quality)
 {
-    if (!source.isValid() || !destination.isValid() || source.getFormat() != juce::Image::ARGB ||
-        destination.getFormat() != juce::Image::ARGB)
+    if (!isSupported(source) || !isSupported(destination) || source.getFormat() != destination.getFormat())
         return;
     if (sourceWidth <= 0 || destWidth <= 0 || sourceX < 0 || destX < 0 ||
         sourceX + sourceWidth > source.getWidth() || destX + destWidth > destination.getWidth())
@@ -91,6 +85,8 @@ void ImageColumnScaler::copyColumns(const juce::Image& source, int sourceX, int 
     const juce::Image::BitmapData from(source, sourceX, 0, sourceWidth, sourceHeight);
     juce::Image::BitmapData to(destination, destX, 0, destWidth, destHeight,
                                juce::Image::BitmapData::writeOnly);
+    // Every byte of a pixel is one channel (premultiplied in ARGB), so channels average alike.
+    const auto pixelBytes = static_cast<size_t>(from.pixelStride);
 
     for (int y = 0; y < destHeight; ++y)
     {
@@ -105,13 +101,14 @@ void ImageColumnScaler::copyColumns(const juce::Image& source, int sourceX, int 
 
             if (quality == Quality::nearest)
             {
-                storePixel(out,
-                           loadPixel(from.getPixelPointer(columns.index[static_cast<size_t>(columnBegin)],
-                                                          rows.index[static_cast<size_t>(rowBegin)])));
+                std::memcpy(out,
+                            from.getPixelPointer(columns.index[static_cast<size_t>(columnBegin)],
+                                                 rows.index[static_cast<size_t>(rowBegin)]),
+                            pixelBytes);
                 continue;
             }
 
-            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            float sum[maxPixelBytes] = {0.0f, 0.0f, 0.0f, 0.0f};
             float total = 0.0f;
             for (int ty = rowBegin; ty < rowEnd; ++ty)
             {
@@ -120,35 +117,45 @@ void ImageColumnScaler::copyColumns(const juce::Image& source, int sourceX, int 
                 for (int tx = columnBegin; tx < columnEnd; ++tx)
                 {
                     const float w = wy * columns.weight[static_cast<size_t>(tx)];
-                    const auto v =
-                        loadPixel(from.getPixelPointer(columns.index[static_cast<size_t>(tx)], sy));
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += w * static_cast<float>((v >> (24 - 8 * c)) & 0xffu);
+                    const juce::uint8* v = from.getPixelPointer(columns.index[static_cast<size_t>(tx)], sy);
+                    for (size_t c = 0; c < pixelBytes; ++c)
+                        sum[c] += w * static_cast<float>(v[c]);
                     total += w;
                 }
             }
 
-            juce::uint32 v = 0;
-            if (total > 0.0f)
-                for (int c = 0; c < 4; ++c)
-                    v |= channelOf(sum[c] / total) << (24 - 8 * c);
-            storePixel(out, v);
+            for (size_t c = 0; c < pixelBytes; ++c)
+                out[c] = total > 0.0f ? static_cast<juce::uint8>(channelOf(sum[c] / total)) : 0;
         }
     }
 }
 
 void ImageColumnScaler::fill(juce::Image& image, juce::Colour colour)
 {
-    if (!image.isValid() || image.getFormat() != juce::Image::ARGB)
+    if (!isSupported(image))
         return;
 
-    const auto value = colour.getPixelARGB().getNativeARGB();
+    // The pixel as the image stores it, in its own byte order.
+    juce::uint8 pixel[maxPixelBytes] = {};
+    if (image.getFormat() == juce::Image::ARGB)
+    {
+        const auto value = colour.getPixelARGB().getNativeARGB();
+        std::memcpy(pixel, &value, sizeof(value));
+    }
+    else
+    {
+        juce::PixelRGB rgb;
+        rgb.set(colour.getPixelARGB());
+        std::memcpy(pixel, &rgb, sizeof(rgb));
+    }
+
     juce::Image::BitmapData data(image, juce::Image::BitmapData::writeOnly);
+    const auto pixelBytes = static_cast<size_t>(data.pixelStride);
     for (int y = 0; y < data.height; ++y)
     {
         juce::uint8* line = data.getLinePointer(y);
         for (int x = 0; x < data.width; ++x)
-            storePixel(line + x * data.pixelStride, value);
+            std::memcpy(line + static_cast<size_t>(x) * pixelBytes, pixel, pixelBytes);
     }
 }
 

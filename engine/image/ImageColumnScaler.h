@@ -5,9 +5,9 @@
 namespace ov::kelo
 {
 
-/** Copies a run of columns of one ARGB image into a run of columns of another, scaled to the
-    destination's run width and full height. Used when the spectrogram's working image is resized, so
-    that the ring keeps its picture.
+/** Copies a run of columns of one image into a run of columns of another of the same format (ARGB
+    or RGB), scaled to the destination's run width and full height. Used when the spectrogram's
+    working image is resized, so that the ring keeps its picture.
 
     Nearest sampling copies pixels exactly; smooth sampling averages the source area each destination
     pixel covers. Works on the pixel data directly (no graphics context), so it never blends edges
@@ -23,7 +23,8 @@ public:
 
     /** Source columns [sourceX, sourceX + sourceWidth) over the source's full height go to
         destination columns [destX, destX + destWidth) over the destination's full height. Nothing
-        happens when a run is empty or does not lie inside its image, or an image is not ARGB. */
+        happens when a run is empty or does not lie inside its image, or the images are not both ARGB
+        or both RGB. */
     static void copyColumns(const juce::Image& source, int sourceX, int sourceWidth, juce::Image& destination,
                             int destX, int destWidth, Quality quality);
 

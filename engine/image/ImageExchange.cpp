@@ -8,6 +8,15 @@ ImageExchange::ImageExchange() noexcept
     ready.store(reinterpret_cast<std::uintptr_t>(&slots[1]));
 }
 
+void ImageExchange::reset() noexcept
+{
+    for (auto& slot : slots)
+        slot = Slot();
+    ready.store(reinterpret_cast<std::uintptr_t>(&slots[1]));
+    backSlot = &slots[0];
+    frontSlot = &slots[2];
+}
+
 void ImageExchange::publish() noexcept
 {
     const auto old =

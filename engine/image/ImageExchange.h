@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/image/ImageStamp.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
-#include <cstdint>
 
 namespace ov::kelo
 {
@@ -20,9 +21,9 @@ public:
     /** Writer: the image to fill before the next publish. */
     juce::Image& getBackImage() noexcept { return backSlot->image; }
 
-    /** Writer: a note of its own kept with the back image (what the image shows), -1 at first. The
-        reader never looks at it. */
-    std::int64_t& getBackTag() noexcept { return backSlot->tag; }
+    /** Writer: what the back image shows, to be set before it is published (unknown at first).
+        The reader gets it with the image. */
+    ImageStamp& getBackStamp() noexcept { return backSlot->stamp; }
 
     /** Writer: hands the back image over and takes the waiting slot as the new back image. */
     void publish() noexcept;
@@ -31,11 +32,19 @@ public:
         (null until the first publish). It stays untouched by the writer until the next call. */
     const juce::Image& getNewestImage() noexcept;
 
+    /** Reader: the image the last getNewestImage returned, and what it shows, without taking a
+        newer one. */
+    const juce::Image& getFrontImage() const noexcept { return frontSlot->image; }
+    const ImageStamp& getFrontStamp() const noexcept { return frontSlot->stamp; }
+
+    /** Drops every image and starts again as new. Only while neither side uses the exchange. */
+    void reset() noexcept;
+
 private:
     struct alignas(128) Slot
     {
         juce::Image image;
-        std::int64_t tag = -1;
+        ImageStamp stamp;
     };
 
     static constexpr std::uintptr_t freshMark = 1;

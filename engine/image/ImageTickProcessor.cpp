@@ -98,6 +98,22 @@ void ImageTickProcessor::applyRenderSize()
     prepareColumns(workingImage.getHeight());
 }
 
+void ImageTickProcessor::releaseImages()
+{
+    workingImage.resize(0, 0);
+    exchange.reset();
+    renderWidth = renderHeight = 0;
+    writePositionShared.store(0, std::memory_order_relaxed);
+
+    for (auto& column : batchColumns)
+        std::vector<float>().swap(column);
+    std::vector<float>().swap(mergeColumn);
+    std::vector<float>().swap(scratchColumn);
+    mapper = FrameColumnMapper();
+    mergedFrameCount = 0;
+    preparedHeight = -1;
+}
+
 void ImageTickProcessor::prepareColumns(int height)
 {
     if (height == preparedHeight)
@@ -157,7 +173,7 @@ void ImageTickProcessor::drawColumns(int count)
     const auto map = settings.getColourMap();
     workingImage.drawColumns(levels.data(), lengths.data(), count, *map,
                              settings.getFloorDb() > settings.getCeilingDb(), exchange.getBackImage(),
-                             exchange.getBackTag());
+                             exchange.getBackStamp());
     writePositionShared.store(workingImage.getWritePosition(), std::memory_order_relaxed);
     exchange.publish();
 }

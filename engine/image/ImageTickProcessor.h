@@ -38,8 +38,15 @@ public:
     /** One tick of rate columns. owner, when given, is asked between frames whether to stop. */
     Result processTick(float rate, const juce::Thread* owner = nullptr);
 
-    /** Reader side of the exchange (the view's paint; one thread). */
+    /** Reader side of the exchange (the view; one thread). */
     const juce::Image& getNewestImage() noexcept { return exchange.getNewestImage(); }
+    const juce::Image& getShownImage() const noexcept { return exchange.getFrontImage(); }
+    const ImageStamp& getShownStamp() const noexcept { return exchange.getFrontStamp(); }
+
+    /** Frees every image and the buffers sized for them; the next tick makes them again for the
+        render size then requested, starting black. Only while neither processTick nor the reader
+        runs. */
+    void releaseImages();
 
     /** Working-image column for the next column; any thread. */
     int getWritePosition() const noexcept { return writePositionShared.load(std::memory_order_relaxed); }

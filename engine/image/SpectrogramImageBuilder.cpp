@@ -1,5 +1,7 @@
 #include "engine/image/SpectrogramImageBuilder.h"
 
+#include <algorithm>
+
 namespace ov::kelo
 {
 
@@ -39,6 +41,21 @@ bool SpectrogramImageBuilder::stopThread(int timeoutMs)
     tick.wake();
     notify();
     return waitForThreadToExit(timeoutMs);
+}
+
+void SpectrogramImageBuilder::removeView()
+{
+    jassert(numViews > 0);
+    numViews = std::max(numViews - 1, 0);
+    if (numViews == 0)
+        releaseImages();
+}
+
+void SpectrogramImageBuilder::releaseImages()
+{
+    // No time-out: the images belong to "ima" until it has ended, and it ends between frames.
+    stopThread(-1);
+    ticks.releaseImages();
 }
 
 void SpectrogramImageBuilder::setFrequencyScaleType(int type) noexcept

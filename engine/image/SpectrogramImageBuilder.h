@@ -99,11 +99,28 @@ public:
     float getMaxFrequencyHz() const noexcept { return ticks.getMaxFrequencyHz(); }
 
     //==============================================================================
-    /** Reader side of the image exchange, for one thread only (the view's paint): takes the newest
-        published image if one waits, and returns the image to paint (null until the first image
-        was published; paint it as opaque black). The returned image stays untouched by "ima" until
-        the next call. */
+    /** Reader side of the image exchange, for one thread only (the view, at its refreshes): takes
+        the newest published image if one waits, and returns the image to paint (null until the
+        first image was published; paint it as opaque black). The returned image stays untouched by
+        "ima" until the next call. */
     const juce::Image& getNewestImage() noexcept { return ticks.getNewestImage(); }
+
+    /** Reader side: the image the last getNewestImage returned, and what it shows (ImageStamp), so
+        that the view can tell which of its columns a newer one changes. */
+    const juce::Image& getShownImage() const noexcept { return ticks.getShownImage(); }
+    const ImageStamp& getShownStamp() const noexcept { return ticks.getShownStamp(); }
+
+    //==============================================================================
+    /** Message thread: a view that shows the images came or went. When the last one goes, "ima" is
+        stopped and the images and their buffers are freed; they are made again, black, once a view
+        asks for a render size and ticks. */
+    void addView() noexcept { ++numViews; }
+    void removeView();
+    int getNumViews() const noexcept { return numViews; }
+
+    /** Message thread, while no view reads the exchange: stops "ima" and frees what the images
+        take. */
+    void releaseImages();
 
     static constexpr juce::uint32 backgroundColour = WorkingImage::backgroundColour;
 
@@ -114,6 +131,7 @@ private:
     DisplayTick& tick;
     ImageSettings settings;
     ImageTickProcessor ticks;
+    int numViews = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpectrogramImageBuilder)
 };

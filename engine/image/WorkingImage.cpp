@@ -16,14 +16,16 @@ size_t toIndex(int i) noexcept
     return static_cast<size_t>(i);
 }
 
-void storePixel(juce::uint8* p, juce::uint32 v) noexcept
+juce::PixelRGB nativePixel(juce::uint32 argb) noexcept
 {
-    std::memcpy(p, &v, sizeof(v));
+    juce::PixelRGB pixel;
+    pixel.set(juce::Colour(argb).getPixelARGB());
+    return pixel;
 }
 
-juce::uint32 nativePixel(juce::uint32 argb) noexcept
+void storePixel(juce::uint8* p, const juce::PixelRGB& pixel) noexcept
 {
-    return juce::Colour(argb).getPixelARGB().getNativeARGB();
+    std::memcpy(p, &pixel, sizeof(pixel));
 }
 } // namespace
 
@@ -37,7 +39,7 @@ void WorkingImage::setScrollMode(bool shouldScroll)
         const int half = getVisibleWidth();
         writePosition = writePosition < half ? 0 : half;
         ImageColumnScaler::fill(ring, juce::Colour(backgroundColour));
-        markAllChanged();
+        startEpoch();
     }
 
     scrollMode = shouldScroll;
@@ -50,42 +52,42 @@ void WorkingImage::resize(int width, int height)
         // An image with a zero side cannot exist: no picture until a real size comes.
         ring = {};
         writePosition = 0;
-        columnChanged.clear();
-        markAllChanged();
+        startEpoch();
         return;
     }
 
     if (ring.isValid() && ring.getWidth() == 2 * width && ring.getHeight() == height)
         return;
 
-    juce::Image newImage(juce::Image::ARGB, 2 * width, height, false, imageType);
+    juce::Image newImage(pixelFormat, 2 * width, height, false, imageType);
     ImageColumnScaler::fill(newImage, juce::Colour(backgroundColour));
     writePosition = ring.isValid() ? copyOldContent(ring, newImage, writePosition, scrollMode) : 0;
     ring = newImage;
-    columnChanged.assign(static_cast<size_t>(ring.getWidth()), 0);
-    markAllChanged();
+    startEpoch();
 }
 
-void WorkingImage::markAllChanged()
+void WorkingImage::startEpoch() noexcept
 {
-    wholeRingChanged = ++generation;
+    ++epoch;
+    epochColumns = 0;
 }
 
 void WorkingImage::drawColumns(const float* const* levels, const int* lengths, int count,
                                const ColourMap& map, bool inverted, juce::Image& destination,
-                               std::int64_t& destinationTag)
+                               ImageStamp& destinationStamp)
 {
     if (!ring.isValid() || count <= 0)
         return;
     count = std::min(count, maxColumnsPerDraw);
 
+    static_assert(sizeof(juce::PixelRGB) == 3);
     const auto& table = map.getLookupTable();
-    std::array<juce::uint32, ColourMap::size> palette;
+    std::array<juce::PixelRGB, ColourMap::size> palette;
     for (size_t i = 0; i < palette.size(); ++i)
         palette[i] = nativePixel(table[i]);
 
     // An inverted range shows silence at the far end of the map, not as background.
-    const juce::uint32 silent = inverted ? palette.back() : nativePixel(backgroundColour);
+    const juce::PixelRGB silent = inverted ? palette.back() : nativePixel(backgroundColour);
 
     const int width = ring.getWidth();
     const int half = width / 2;
@@ -95,28 +97,31 @@ void WorkingImage::drawColumns(const float* const* levels, const int* lengths, i
 
     const int next = scrollMode ? (p + count) % width : base + (p - base + count) % half;
     writePosition = next;
-    ++generation;
 
-    if (destination.getWidth() != half || destination.getHeight() != height)
+    // Scrolling moves every pixel; static drawing changes only the columns drawn.
+    if (scrollMode)
+        startEpoch();
+    epochColumns += count;
+    const ImageStamp drawn{epoch, epochColumns, scrollMode ? 0 : next - base};
+
+    if (destination.getWidth() != half || destination.getHeight() != height ||
+        destination.getFormat() != pixelFormat)
     {
-        destination = juce::Image(juce::Image::ARGB, half, height, false, imageType);
-        ImageColumnScaler::fill(destination, juce::Colour(backgroundColour));
-        destinationTag = -1;
+        destination = juce::Image(pixelFormat, half, height, false, imageType);
+        destinationStamp = {};
     }
 
     // Columns of the wrong height still take their place but are not drawn.
     std::array<int, maxColumnsPerDraw> columnX{};
     std::array<const float*, maxColumnsPerDraw> columnLevels{};
-    int drawn = 0;
+    int numDrawn = 0;
     for (int i = 0; i < count; ++i)
     {
         if (lengths[i] != height)
             continue;
-        const int x = scrollMode ? (p + i) % width : base + (p - base + i) % half;
-        columnX[toIndex(drawn)] = x;
-        columnLevels[toIndex(drawn)] = levels[i];
-        columnChanged[toIndex(x)] = generation;
-        ++drawn;
+        columnX[toIndex(numDrawn)] = scrollMode ? (p + i) % width : base + (p - base + i) % half;
+        columnLevels[toIndex(numDrawn)] = levels[i];
+        ++numDrawn;
     }
 
     // Row by row: drawing column by column would touch a new row for every pixel.
@@ -125,7 +130,7 @@ void WorkingImage::drawColumns(const float* const* levels, const int* lengths, i
         for (int y = 0; y < height; ++y)
         {
             juce::uint8* line = data.getLinePointer(y);
-            for (int i = 0; i < drawn; ++i)
+            for (int i = 0; i < numDrawn; ++i)
             {
                 const int entry = ColourMap::getEntryForLevel(columnLevels[toIndex(i)][y]);
                 storePixel(line + columnX[toIndex(i)] * data.pixelStride,
@@ -134,23 +139,21 @@ void WorkingImage::drawColumns(const float* const* levels, const int* lengths, i
         }
     }
 
-    // Scroll: the newest half of the ring, newest column at the right edge, so every pixel moves.
-    // Static: the whole half in place, of which an image that showed it before only lacks the
-    // columns drawn since. The tag holds the draw it shows, times two, plus its half.
-    const std::int64_t shown = destinationTag >= 0 ? destinationTag / 2 : -1;
-    const bool sameHalf = destinationTag >= 0 && (destinationTag % 2 == 1) == (base != 0);
+    // Scroll: the newest half of the ring, newest column at the right edge. Static: the whole half
+    // in place, of which an image that showed it before only lacks the columns drawn since.
     if (scrollMode)
     {
         copyVisibleHalf((next - half + width) % width, destination);
-        destinationTag = -1;
-        return;
     }
-
-    if (sameHalf && shown >= wholeRingChanged)
-        copyChangedColumns(base, shown, destination);
     else
-        copyVisibleHalf(base, destination);
-    destinationTag = generation * 2 + (base != 0 ? 1 : 0);
+    {
+        const auto changes = ImageStamp::changesBetween(destinationStamp, drawn, half);
+        if (changes.all)
+            copyVisibleHalf(base, destination);
+        else
+            copyColumnRuns(base, changes, destination);
+    }
+    destinationStamp = drawn;
 }
 
 void WorkingImage::copyVisibleHalf(int x0, juce::Image& destination) const
@@ -171,39 +174,19 @@ void WorkingImage::copyVisibleHalf(int x0, juce::Image& destination) const
     }
 }
 
-void WorkingImage::copyChangedColumns(int base, std::int64_t since, juce::Image& destination) const
+void WorkingImage::copyColumnRuns(int base, const ImageStamp::Changes& runs, juce::Image& destination) const
 {
-    const int half = ring.getWidth() / 2;
-
-    // Runs of columns drawn after the destination was made: one batch gives one or two runs.
-    std::array<std::pair<int, int>, maxColumnsPerDraw * 4> runs;
-    size_t numRuns = 0;
-    for (int x = 0; x < half; ++x)
-    {
-        if (columnChanged[toIndex(base + x)] <= since)
-            continue;
-        const int start = x;
-        while (x < half && columnChanged[toIndex(base + x)] > since)
-            ++x;
-        if (numRuns == runs.size())
-        {
-            copyVisibleHalf(base, destination); // drawn here and there: copy it all
-            return;
-        }
-        runs[numRuns++] = {start, x};
-    }
-
     const juce::Image::BitmapData data(ring, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to(destination, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < data.height; ++y)
     {
         const juce::uint8* line = data.getLinePointer(y) + base * data.pixelStride;
         juce::uint8* out = to.getLinePointer(y);
-        for (size_t r = 0; r < numRuns; ++r)
+        for (int r = 0; r < runs.numRuns; ++r)
         {
-            const auto offset = toIndex(runs[r].first * data.pixelStride);
+            const auto offset = toIndex(runs.start[r] * data.pixelStride);
             std::memcpy(out + offset, line + offset,
-                        toIndex((runs[r].second - runs[r].first) * data.pixelStride));
+                        toIndex((runs.end[r] - runs.start[r]) * data.pixelStride));
         }
     }
 }

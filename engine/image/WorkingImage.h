@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/colour/ColourMap.h"
+#include "engine/image/ImageStamp.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
-#include <vector>
 
 namespace ov::kelo
 {
@@ -13,11 +13,15 @@ namespace ov::kelo
 /** The image columns are drawn into: a ring twice the render width, so that scrolling never moves
     pixels, and its visible half copied out for the view. Scroll mode shows the newest half with the
     newest column at the right edge; static mode draws each half in place, wrapping inside it.
-    Opaque black is the background. */
+    Opaque black is the background.
+
+    The pictures are RGB: JUCE's software renderer copies an RGB image into a window's ARGB image
+    about twice as fast as it blends an ARGB one, and RGB takes three bytes a pixel instead of four. */
 class WorkingImage
 {
 public:
     static constexpr juce::uint32 backgroundColour = 0xff000000;
+    static constexpr juce::Image::PixelFormat pixelFormat = juce::Image::RGB;
 
     /** Applies a render size: a new ring of 2 * width by height holding the old picture (see
         copyOldContent). A size with a zero side means no picture. */
@@ -38,13 +42,14 @@ public:
         visible width by height if it has another size. A level of 0 or less is the background, or
         the map's last entry when inverted (floor above ceiling).
 
-        destinationTag says what destination already shows (-1: unknown) and is updated: in static
-        mode an image that showed this half at an earlier draw only gets the columns drawn since. */
+        destinationStamp says what destination already shows (an unknown epoch: nothing known) and
+        becomes the stamp of the new picture: an image that showed an earlier picture of the same
+        epoch only gets the columns drawn since. */
     void drawColumns(const float* const* levels, const int* lengths, int count, const ColourMap& map,
-                     bool inverted, juce::Image& destination, std::int64_t& destinationTag);
+                     bool inverted, juce::Image& destination, ImageStamp& destinationStamp);
 
-    /** Draws the old ring into the new one after a resize (both ARGB, the new one already black)
-        and returns the write position for the new one. */
+    /** Draws the old ring into the new one after a resize (both of one format, ARGB or RGB, the new
+        one already black) and returns the write position for the new one. */
     static int copyOldContent(const juce::Image& oldImage, juce::Image& newImage, int oldWritePosition,
                               bool scrolling);
 
@@ -53,14 +58,14 @@ public:
 
 private:
     void copyVisibleHalf(int x0, juce::Image& destination) const;
-    void copyChangedColumns(int base, std::int64_t since, juce::Image& destination) const;
-    void markAllChanged();
+    void copyColumnRuns(int base, const ImageStamp::Changes& runs, juce::Image& destination) const;
+    void startEpoch() noexcept;
 
     juce::SoftwareImageType imageType;
-    // Draws so far, and the draw at which each ring column (or the whole ring) last changed.
-    std::int64_t generation = 0;
-    std::int64_t wholeRingChanged = 0;
-    std::vector<std::int64_t> columnChanged;
+    // The visible picture's epoch and the columns drawn in it; epochs only ever grow, so a stamp
+    // is never mistaken for one of a picture made before a resize or a release.
+    std::int64_t epoch = 0;
+    std::int64_t epochColumns = 0;
     juce::Image ring;
     int writePosition = 0;
     bool scrollMode = false;

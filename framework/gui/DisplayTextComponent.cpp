@@ -5,30 +5,56 @@ namespace ov::pluginCore
 
 DisplayTextComponent::DisplayTextComponent()
 {
-    addAndMakeVisible(textEditor);
-    textEditor.setReadOnly(true);
-    textEditor.setMultiLine(true, true);
-    textEditor.setFont(juce::Font("arial", 12.0f, juce::Font::plain));
-    textEditor.setCaretVisible(false);
-    textEditor.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
-    textEditor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    colourChanged();
     setOpaque(false);
+}
+
+juce::TextEditor& DisplayTextComponent::getTextEditor()
+{
+    if (textEditor == nullptr)
+    {
+        textEditor = std::make_unique<juce::TextEditor>();
+        addAndMakeVisible(*textEditor);
+        textEditor->setReadOnly(true);
+        textEditor->setMultiLine(true, true);
+        textEditor->setFont(juce::Font("arial", fontHeight, juce::Font::plain));
+        textEditor->setCaretVisible(false);
+        textEditor->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+        textEditor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+        applyColours();
+        resized();
+    }
+    return *textEditor;
+}
+
+void DisplayTextComponent::setFontHeight(float height)
+{
+    fontHeight = height;
+    if (textEditor != nullptr)
+        textEditor->applyFontToAllText(textEditor->getFont().withHeight(height), true);
 }
 
 void DisplayTextComponent::colourChanged()
 {
+    applyColours();
+}
+
+void DisplayTextComponent::applyColours()
+{
+    if (textEditor == nullptr)
+        return;
+
     const auto background = findColour(backgroundColourId);
-    textEditor.setColour(juce::TextEditor::backgroundColourId, background);
-    textEditor.setColour(juce::TextEditor::highlightColourId, background.contrasting(0.1f));
-    textEditor.setColour(juce::TextEditor::textColourId, findColour(textColourId));
+    textEditor->setColour(juce::TextEditor::backgroundColourId, background);
+    textEditor->setColour(juce::TextEditor::highlightColourId, background.contrasting(0.1f));
+    textEditor->setColour(juce::TextEditor::textColourId, findColour(textColourId));
     // Text already in the editor keeps the colour it was added with.
-    textEditor.applyColourToAllText(findColour(textColourId), true);
+    textEditor->applyColourToAllText(findColour(textColourId), true);
 }
 
 void DisplayTextComponent::resized()
 {
-    textEditor.setBounds(1, 1, juce::jmax(0, getWidth() - 2), juce::jmax(0, getHeight() - 2));
+    if (textEditor != nullptr)
+        textEditor->setBounds(1, 1, juce::jmax(0, getWidth() - 2), juce::jmax(0, getHeight() - 2));
 }
 
 void DisplayTextComponent::paint(juce::Graphics& g)

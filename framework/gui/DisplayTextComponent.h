@@ -2,11 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace ov::pluginCore
 {
 
 /** A read-only, word-wrapped text view on a rounded background. The text is plain: nothing in it is
-    interpreted or clickable. */
+    interpreted or clickable.
+
+    The text editor inside is made only when first asked for: every JUCE text editor listens to the
+    mouse globally for its whole life, which keeps JUCE polling the pointer ten times a second. */
 class DisplayTextComponent : public juce::Component
 {
 public:
@@ -18,14 +23,22 @@ public:
 
     DisplayTextComponent();
 
-    juce::TextEditor& getTextEditor() noexcept { return textEditor; }
+    /** Made at the first call. */
+    juce::TextEditor& getTextEditor();
+    bool hasTextEditor() const noexcept { return textEditor != nullptr; }
+
+    /** The height of the text's font, kept for an editor made later. */
+    void setFontHeight(float height);
 
     void paint(juce::Graphics&) override;
     void resized() override;
     void colourChanged() override;
 
 private:
-    juce::TextEditor textEditor;
+    void applyColours();
+
+    std::unique_ptr<juce::TextEditor> textEditor;
+    float fontHeight = 12.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DisplayTextComponent)
 };

@@ -1,5 +1,7 @@
 #include "framework/gui/ParameterChangeRelay.h"
 
+#include <algorithm>
+
 namespace ov::pluginCore
 {
 
@@ -47,16 +49,89 @@ private:
     std::atomic<bool> pending{false};
 };
 
+/** One message-thread timer for every relay of the process: the process wakes once a period however
+    many controls listen, and not at all while no relay exists or none of their controls can be seen. */
 class ParameterChangeRelay::Poller final : private juce::Timer
 {
 public:
-    explicit Poller(ParameterChangeRelay& ownerIn) : owner(ownerIn) { startTimer(pollIntervalMs); }
-    ~Poller() override { stopTimer(); }
+    static void add(ParameterChangeRelay& relay)
+    {
+        if (shared == nullptr)
+            shared = new Poller();
+        shared->relays.push_back(&relay);
+        refresh();
+    }
+
+    /** Runs exactly while some relay's control may be seen. */
+    static void refresh()
+    {
+        if (shared == nullptr)
+            return;
+
+        const auto& list = shared->relays;
+        const bool needed =
+            std::any_of(list.begin(), list.end(), [](auto* r) { return r != nullptr && r->seen; });
+        if (!needed)
+            shared->stopTimer();
+        else if (!shared->isTimerRunning())
+            shared->startTimer(pollIntervalMs);
+    }
+
+    static void remove(ParameterChangeRelay& relay)
+    {
+        if (shared == nullptr)
+            return;
+
+        auto& list = shared->relays;
+        const auto found = std::find(list.begin(), list.end(), &relay);
+        if (found == list.end())
+            return;
+
+        // A relay may go inside a delivery (its control destroyed by the callback): the loop skips
+        // the gap and tidies up after itself.
+        if (shared->delivering)
+            *found = nullptr;
+        else
+            list.erase(found);
+
+        if (std::none_of(list.begin(), list.end(), [](auto* r) { return r != nullptr; }))
+        {
+            shared->stopTimer();
+            if (!shared->delivering)
+                deleteShared();
+            return;
+        }
+        refresh();
+    }
+
+    static bool isRunning() noexcept { return shared != nullptr && shared->isTimerRunning(); }
 
 private:
-    void timerCallback() override { owner.deliverPendingChanges(); }
+    Poller() = default;
+    ~Poller() override { stopTimer(); }
 
-    ParameterChangeRelay& owner;
+    static void deleteShared()
+    {
+        delete shared;
+        shared = nullptr;
+    }
+
+    void timerCallback() override
+    {
+        delivering = true;
+        for (size_t i = 0; i < relays.size(); ++i)
+            if (auto* relay = relays[i])
+                relay->deliverPendingChanges();
+        delivering = false;
+
+        relays.erase(std::remove(relays.begin(), relays.end(), nullptr), relays.end());
+        if (relays.empty())
+            deleteShared();
+    }
+
+    static inline Poller* shared = nullptr;
+    std::vector<ParameterChangeRelay*> relays;
+    bool delivering = false;
 };
 
 ParameterChangeRelay::ParameterChangeRelay(const std::vector<juce::RangedAudioParameter*>& parameters,
@@ -75,20 +150,32 @@ ParameterChangeRelay::ParameterChangeRelay(const std::vector<juce::RangedAudioPa
     if (shownBy != nullptr)
     {
         // Changes wait while nobody can see them and arrive, latest first, as the control shows.
-        shownPoller = std::make_unique<TimerWhileShowing>(*shownBy, [this] { deliverPendingChanges(); });
-        shownPoller->start(pollIntervalMs);
+        watcher = std::make_unique<ShowingWatcher>(*shownBy);
+        seen = watcher->mayBeSeen();
+        watcher->onChange = [this]
+        {
+            const bool seenNow = watcher->mayBeSeen();
+            if (seenNow == seen)
+                return;
+            seen = seenNow;
+            if (seen)
+                deliverPendingChanges();
+            Poller::refresh();
+        };
     }
-    else
-    {
-        poller = std::make_unique<Poller>(*this);
-    }
+    Poller::add(*this);
 }
 
 ParameterChangeRelay::~ParameterChangeRelay()
 {
-    poller.reset();
-    shownPoller.reset();
+    watcher.reset();
+    Poller::remove(*this);
     slots.clear();
+}
+
+bool ParameterChangeRelay::isPolling() noexcept
+{
+    return Poller::isRunning();
 }
 
 void ParameterChangeRelay::sendInitialUpdate()

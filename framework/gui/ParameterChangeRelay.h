@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/gui/TimerWhileShowing.h"
+#include "framework/gui/ShowingWatcher.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,8 +15,9 @@ namespace ov::pluginCore
 /** Brings the changes of a few parameters to the message thread. A change made on the message thread is
     delivered at once. A change made on any other thread (host automation on the audio thread) only
     raises an atomic flag: that thread never allocates, locks, posts a message or formats text here, and
-    touches nothing the message thread may replace. A message-thread timer then delivers the parameter's
-    value as it is at that moment, so a burst of changes arrives as its latest value.
+    touches nothing the message thread may replace. A message-thread timer, one for all relays of the
+    process and running only while one exists whose control may be seen, then delivers the parameter's value
+   as it is at that moment, so a burst of changes arrives as its latest value.
 
     Made, used and destroyed on the message thread. */
 class ParameterChangeRelay
@@ -40,6 +41,10 @@ public:
     /** How often the message thread looks for changes made on other threads. */
     static constexpr int pollIntervalMs = 20;
 
+    /** Whether the shared timer runs: exactly while some relay exists whose control may be seen (one
+        in no window counts as seen). */
+    static bool isPolling() noexcept;
+
 private:
     class Slot;
     class Poller;
@@ -48,8 +53,8 @@ private:
 
     Callback callback;
     std::vector<std::unique_ptr<Slot>> slots;
-    std::unique_ptr<Poller> poller;
-    std::unique_ptr<TimerWhileShowing> shownPoller;
+    std::unique_ptr<ShowingWatcher> watcher;
+    bool seen = true;
 
     JUCE_DECLARE_NON_COPYABLE(ParameterChangeRelay)
 };

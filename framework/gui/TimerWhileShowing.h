@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/gui/ShowingWatcher.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -12,18 +14,11 @@ namespace ov::pluginCore
     editor), and calls back once at once when the component shows again, to catch up. A component in
     no window keeps the timer running, so polling works off screen too.
 
-    Watching is driven by JUCE's component events: a paused timer costs no wake-ups. Message thread
-    only. */
-class TimerWhileShowing : private juce::Timer, private juce::ComponentListener
+    A paused timer costs no wake-ups: it follows JUCE's component events. Message thread only. */
+class TimerWhileShowing : private juce::Timer
 {
 public:
-    /** What must be showing. The component itself, or only its parents: for a component that hides
-        itself and must go on polling to show itself again. */
-    enum class Watch
-    {
-        component,
-        parents
-    };
+    using Watch = ShowingWatcher::Watch;
 
     TimerWhileShowing(juce::Component& component, std::function<void()> callback,
                       Watch watch = Watch::component);
@@ -38,19 +33,10 @@ public:
 
 private:
     void timerCallback() override;
-    void componentVisibilityChanged(juce::Component&) override { update(); }
-    void componentParentHierarchyChanged(juce::Component&) override;
-    void componentBeingDeleted(juce::Component&) override;
-
-    void listenToParents();
-    void stopListening();
-    bool mayBeSeen() const;
     void update();
 
-    juce::Component* component;
-    juce::Array<juce::Component*> watched;
+    ShowingWatcher watcher;
     std::function<void()> callback;
-    const Watch watch;
     int interval = 0;
 
     JUCE_DECLARE_NON_COPYABLE(TimerWhileShowing)

@@ -52,12 +52,45 @@ TooltipDisplayComponent::TooltipDisplayComponent()
     };
 
     setOpaque(colourOf(*this, backgroundColourId).getAlpha() == 255);
-    mousePoll.start(40);
+    startTimer(pollIntervalMs);
 }
 
 TooltipDisplayComponent::~TooltipDisplayComponent()
 {
-    mousePoll.stop();
+    stopTimer();
+    if (auto* window = watchedWindow.getComponent())
+        window->removeMouseListener(this);
+}
+
+void TooltipDisplayComponent::parentHierarchyChanged()
+{
+    watchWindow();
+}
+
+void TooltipDisplayComponent::watchWindow()
+{
+    auto* window = getTopLevelComponent();
+    if (window == watchedWindow.getComponent())
+        return;
+
+    if (auto* old = watchedWindow.getComponent())
+        old->removeMouseListener(this);
+    watchedWindow = window;
+    // The strip itself hears its own events anyway; listening on itself would double them.
+    if (window != nullptr && window != this)
+        window->addMouseListener(this, true);
+}
+
+void TooltipDisplayComponent::mouseEnter(const juce::MouseEvent&)
+{
+    if (!isTimerRunning())
+        startTimer(pollIntervalMs);
+}
+
+void TooltipDisplayComponent::mouseMove(const juce::MouseEvent&)
+{
+    if (!isTimerRunning())
+        startTimer(pollIntervalMs);
 }
 
 std::vector<TooltipDisplayComponent::Run> TooltipDisplayComponent::splitRichText(const juce::String& text)
@@ -116,9 +149,22 @@ void TooltipDisplayComponent::layoutRichText()
     repaint();
 }
 
-void TooltipDisplayComponent::pollMouse()
+void TooltipDisplayComponent::timerCallback()
+{
+    const bool overWindow = poll();
+
+    // Off the window with nothing shown, nothing can change until the pointer comes back, and
+    // coming back is a mouse event of the window.
+    if (!overWindow && shownTooltip.isEmpty())
+        stopTimer();
+}
+
+bool TooltipDisplayComponent::poll()
 {
     auto* candidate = componentUnderMouse ? componentUnderMouse() : nullptr;
+    auto* window = getTopLevelComponent();
+    const bool overWindow =
+        candidate != nullptr && window != nullptr && (candidate == window || window->isParentOf(candidate));
     juce::String tooltip;
 
     if (candidate != nullptr)
@@ -127,7 +173,7 @@ void TooltipDisplayComponent::pollMouse()
         // does not count as inside it.
         if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
             if (!editor->isParentOf(candidate))
-                return;
+                return overWindow;
 
         if (hostHasFocus && !hostHasFocus())
             tooltip.clear();
@@ -137,7 +183,7 @@ void TooltipDisplayComponent::pollMouse()
     }
 
     if (tooltip == lastFetchedTooltip && candidate == lastComponent)
-        return;
+        return overWindow;
 
     lastFetchedTooltip = tooltip;
     lastComponent = candidate;
@@ -149,11 +195,12 @@ void TooltipDisplayComponent::pollMouse()
     else
     {
         if (shownTooltip.isEmpty())
-            return;
+            return overWindow;
         shownTooltip.clear();
     }
 
     layoutRichText();
+    return overWindow;
 }
 
 void TooltipDisplayComponent::paint(juce::Graphics& g)

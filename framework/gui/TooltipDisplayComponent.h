@@ -1,7 +1,5 @@
 #pragma once
 
-#include "framework/gui/TimerWhileShowing.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -11,9 +9,11 @@ namespace ov::pluginCore
 {
 
 /** A strip inside the editor that shows the tooltip of the control under the mouse. Text between
-    "**" markers is drawn in bold. It polls the mouse every 40 ms while the editor around it can be
-    seen, and changes its text only when the component under the mouse or its tooltip changes. */
-class TooltipDisplayComponent : public juce::Component
+    "**" markers is drawn in bold. It polls the mouse every 40 ms and changes its text only when the
+    component under the mouse or its tooltip changes. The poll runs only while it can find something
+    new: while the pointer is over the strip's window, and while a text shows that the pointer's
+    going away would clear. A pointer coming into the window starts it again. */
+class TooltipDisplayComponent : public juce::Component, private juce::Timer
 {
 public:
     enum ColourIds
@@ -29,6 +29,8 @@ public:
         juce::String text;
         bool bold = false;
     };
+
+    static constexpr int pollIntervalMs = 40;
 
     TooltipDisplayComponent();
     ~TooltipDisplayComponent() override;
@@ -57,12 +59,21 @@ public:
     /** Splits a tooltip at its "**" markers; an unpaired marker never makes the rest bold. */
     static std::vector<Run> splitRichText(const juce::String& text);
 
+    /** Whether the strip is polling the mouse. */
+    bool isPolling() const { return isTimerRunning(); }
+
     void paint(juce::Graphics&) override;
     void resized() override;
     void colourChanged() override;
+    void parentHierarchyChanged() override;
+    void mouseEnter(const juce::MouseEvent&) override;
+    void mouseMove(const juce::MouseEvent&) override;
 
 private:
-    void pollMouse();
+    void timerCallback() override;
+    /** One poll; returns whether the pointer was over this strip's window. */
+    bool poll();
+    void watchWindow();
 
     juce::String shownTooltip;
     juce::Font regularFont{14.0f};
@@ -70,8 +81,7 @@ private:
     juce::Component* lastComponent = nullptr;
     juce::String lastFetchedTooltip;
     juce::AttributedString layout;
-    // Its parents, not the strip itself: a strip that hides itself while empty must go on polling.
-    TimerWhileShowing mousePoll{*this, [this] { pollMouse(); }, TimerWhileShowing::Watch::parents};
+    juce::Component::SafePointer<juce::Component> watchedWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TooltipDisplayComponent)
 };

@@ -104,8 +104,7 @@ void UpdateChangeLogComponent::resized()
     buttonRow.removeFromRight(rowHeight);
     downloadButton.setBounds(buttonRow.removeFromRight(fitToText(downloadButton, buttonRow.getWidth())));
 
-    auto& editor = changeLogView.getTextEditor();
-    editor.applyFontToAllText(editor.getFont().withHeight(0.5f * static_cast<float>(rowHeight)), true);
+    changeLogView.setFontHeight(0.5f * static_cast<float>(rowHeight));
 
     inner.removeFromBottom(gap);
     changeLogView.setBounds(inner);

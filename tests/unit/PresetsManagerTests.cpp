@@ -640,14 +640,14 @@ TEST_F(PresetsManagerTest, TheDirtyFlagIsPolledOnlyWhileSomeoneListens)
 {
     auto processor = makeProcessor();
     auto& presets = processor->getPresetsManager();
-    EXPECT_FALSE(presets.isPollingDirtyFlag()) << "an instance nobody watches wakes nobody";
+    EXPECT_FALSE(presets.isWatchingDirtyFlag()) << "an instance nobody watches wakes nobody";
 
     // Dirty before anyone listens: a listener starts from the flag as it finds it.
     std::thread([&presets] { presets.setDirty(true); }).join();
     Recorder recorder;
     {
         ScopedListener listening(presets, recorder);
-        EXPECT_TRUE(presets.isPollingDirtyFlag());
+        EXPECT_TRUE(presets.isWatchingDirtyFlag());
         pumpFor(150);
         EXPECT_TRUE(recorder.dirtyCalls.empty()) << "nothing changed since it came";
 
@@ -655,5 +655,5 @@ TEST_F(PresetsManagerTest, TheDirtyFlagIsPolledOnlyWhileSomeoneListens)
         ASSERT_TRUE(pumpUntil([&] { return !recorder.dirtyCalls.empty(); }));
         EXPECT_EQ(recorder.dirtyCalls, std::vector<bool>{false});
     }
-    EXPECT_FALSE(presets.isPollingDirtyFlag()) << "the last listener gone, the poll stops";
+    EXPECT_FALSE(presets.isWatchingDirtyFlag()) << "the last listener gone, the poll stops";
 }

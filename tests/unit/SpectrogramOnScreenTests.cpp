@@ -1,3 +1,4 @@
+#include "AudioFeeder.h"
 #include "EditorTestSupport.h"
 #include "SpectrogramTestSupport.h"
 #include "TestPictures.h"
@@ -8,10 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 using kelotest::KeloProcessorFixture;
 using ov::kelo::FrequencyScale;
@@ -22,82 +20,8 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 480; // 10 ms
 
-enum class Signal
-{
-    silence,
-    tones, // 440 Hz and 3 kHz
-    sweep, // 100 Hz to 10 kHz, exponential, every 2 s
-    chord  // C major: C4, E4, G4
-};
-
-/** Plays synthetic audio through the processor in real time from its own thread, as a host's
-    audio thread would. */
-class AudioFeeder
-{
-public:
-    explicit AudioFeeder(juce::AudioProcessor& p) : processor(p), thread([this] { run(); }) {}
-    ~AudioFeeder()
-    {
-        stop.store(true);
-        thread.join();
-    }
-
-    std::atomic<Signal> signal{Signal::silence};
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        juce::MidiBuffer midi;
-        auto next = std::chrono::steady_clock::now();
-        double sweepTime = 0.0;
-        while (!stop.load())
-        {
-            const auto kind = signal.load();
-            for (int i = 0; i < blockSize; ++i)
-            {
-                float v = 0.0f;
-                switch (kind)
-                {
-                case Signal::silence:
-                    break;
-                case Signal::tones:
-                    v = 0.25f * (sine(0, 440.0) + sine(1, 3000.0));
-                    break;
-                case Signal::sweep:
-                {
-                    const double f = 100.0 * std::pow(100.0, std::fmod(sweepTime, 2.0) / 2.0);
-                    sweepTime += 1.0 / sampleRate;
-                    v = 0.4f * sine(0, f);
-                    break;
-                }
-                case Signal::chord:
-                    v = 0.2f * (sine(0, 261.6256) + sine(1, 329.6276) + sine(2, 391.9954));
-                    break;
-                }
-                buffer.setSample(0, i, v);
-                buffer.setSample(1, i, v);
-            }
-            processor.processBlock(buffer, midi);
-            next += std::chrono::microseconds(10000);
-            std::this_thread::sleep_until(next);
-        }
-    }
-
-    float sine(int index, double frequency)
-    {
-        auto& phase = phases[(size_t)index];
-        const auto v = (float)std::sin(phase);
-        phase = std::fmod(phase + juce::MathConstants<double>::twoPi * frequency / sampleRate,
-                          juce::MathConstants<double>::twoPi);
-        return v;
-    }
-
-    juce::AudioProcessor& processor;
-    std::atomic<bool> stop{false};
-    std::array<double, 3> phases{};
-    std::thread thread;
-};
+using kelotest::AudioFeeder;
+using Signal = kelotest::AudioFeeder::Signal;
 
 struct SpectrogramOnScreenTest : KeloProcessorFixture
 {
@@ -124,7 +48,7 @@ struct SpectrogramOnScreenTest : KeloProcessorFixture
         ASSERT_TRUE(
             kelotest::pumpMessagesUntil([this] { return !processor->getAnalysisSuspended().load(); }, 3000))
             << "the view shows and resumes the analysis";
-        feeder = std::make_unique<AudioFeeder>(*processor);
+        feeder = std::make_unique<AudioFeeder>(*processor, sampleRate, blockSize);
     }
 
     void TearDown() override

@@ -442,12 +442,15 @@ TEST_F(SpectrogramViewTest, TheCrosshairIsOneGreyPixelOnWholePixelsOrOnHalvesIn2
         {true, {37.3f, 20.3f}, 2.0f, 75, 41}, // 37.5 and 20.5: halves, on a 2x screen pixels 75 and 41
         {true, {120.1f, 60.2f}, 2.0f, 240, 120},
     };
+    // The crosshair shows and goes with the next display refresh.
+    double refreshTime = 100.0;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.mouse.x << ", " << c.mouse.y << (c.hiDpi ? " in 2x" : ""));
         view->setHiDpi(c.hiDpi);
         view->mouseDown(kelotest::mouseEvent(*view, c.mouse, kelotest::leftButton, c.mouse));
         ASSERT_TRUE(view->isCrosshairVisible());
+        view->handleVBlank(refreshTime += 0.02);
 
         const auto picture = view->createComponentSnapshot(view->getLocalBounds(), true, c.scale);
         const int w = picture.getWidth(), h = picture.getHeight();
@@ -459,6 +462,7 @@ TEST_F(SpectrogramViewTest, TheCrosshairIsOneGreyPixelOnWholePixelsOrOnHalvesIn2
 
         view->mouseUp(kelotest::mouseEvent(*view, c.mouse, kelotest::leftButton, c.mouse));
         EXPECT_FALSE(view->isCrosshairVisible());
+        view->handleVBlank(refreshTime += 0.02);
         const auto after = view->createComponentSnapshot(view->getLocalBounds(), true, c.scale);
         EXPECT_EQ(countInImage(after, grey), 0) << "gone with the release";
     }

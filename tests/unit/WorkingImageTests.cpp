@@ -32,7 +32,7 @@ TEST(WorkingImage, ReusedImagesShowExactlyWhatAFreshCopyShows)
     std::mt19937 rng(42);
     WorkingImage reused, fresh;
     std::array<juce::Image, 3> slots;
-    std::array<std::int64_t, 3> tags{-1, -1, -1};
+    std::array<ov::kelo::ImageStamp, 3> stamps{};
     size_t back = 0;
 
     int width = 40, height = 8;
@@ -66,10 +66,10 @@ TEST(WorkingImage, ReusedImagesShowExactlyWhatAFreshCopyShows)
             lengths[(size_t)i] = height;
         }
 
-        reused.drawColumns(levels.data(), lengths.data(), count, map, false, slots[back], tags[back]);
+        reused.drawColumns(levels.data(), lengths.data(), count, map, false, slots[back], stamps[back]);
         juce::Image reference;
-        std::int64_t noTag = -1;
-        fresh.drawColumns(levels.data(), lengths.data(), count, map, false, reference, noTag);
+        ov::kelo::ImageStamp unknown;
+        fresh.drawColumns(levels.data(), lengths.data(), count, map, false, reference, unknown);
 
         ASSERT_EQ(reused.getWritePosition(), fresh.getWritePosition());
         ASSERT_TRUE(samePixels(slots[back], reference)) << "step " << step;
