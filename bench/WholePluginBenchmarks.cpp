@@ -4,7 +4,7 @@
 
 #include "BenchSupport.h"
 #include "engine/AudioPluginAudioProcessor.h"
-#include "interface/SpectrogramComponent.h"
+#include "interface/spectrogram/SpectrogramComponent.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>

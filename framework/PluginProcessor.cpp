@@ -2,10 +2,10 @@
 
 #include "framework/ApproximatelyEqual.h"
 #include "framework/NonAutomatableParameter.h"
-#include "framework/PresetLocation.h"
 #include "framework/SettingsIds.h"
 #include "framework/ValueTreeMerge.h"
-#include "framework/gui/PluginEditor.h"
+#include "framework/gui/editor/PluginEditor.h"
+#include "framework/presets/PresetLocation.h"
 
 #include <cmath>
 #include <cstring>

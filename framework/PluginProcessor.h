@@ -2,9 +2,9 @@
 
 #include "framework/LocalisedStringsManager.h"
 #include "framework/PluginGlobalSettings.h"
-#include "framework/PresetsConfig.h"
-#include "framework/PresetsManager.h"
 #include "framework/ProductIdentity.h"
+#include "framework/presets/PresetsConfig.h"
+#include "framework/presets/PresetsManager.h"
 #include "platform/X11ErrorFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

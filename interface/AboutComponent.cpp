@@ -1,7 +1,7 @@
 #include "interface/AboutComponent.h"
 
 #include "engine/AudioPluginAudioProcessor.h"
-#include "framework/gui/WebPageOpener.h"
+#include "framework/gui/editor/WebPageOpener.h"
 
 #include <cmath>
 

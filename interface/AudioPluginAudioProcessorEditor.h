@@ -1,9 +1,9 @@
 #pragma once
 
 #include "framework/PluginGlobalSettings.h"
-#include "framework/gui/PluginEditor.h"
+#include "framework/gui/editor/PluginEditor.h"
 #include "interface/MainComponent.h"
-#include "interface/PluginLookAndFeel.h"
+#include "interface/look/PluginLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

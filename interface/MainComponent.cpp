@@ -2,9 +2,9 @@
 
 #include "engine/AudioPluginAudioProcessor.h"
 #include "engine/state/ParameterIds.h"
-#include "framework/gui/PluginEditor.h"
-#include "interface/IconPaths.h"
-#include "interface/InterfaceHelpers.h"
+#include "framework/gui/editor/PluginEditor.h"
+#include "interface/look/IconPaths.h"
+#include "interface/look/InterfaceHelpers.h"
 
 namespace ov::kelo
 {

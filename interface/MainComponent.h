@@ -1,11 +1,11 @@
 #pragma once
 
-#include "framework/gui/PluginToggleControl.h"
-#include "framework/gui/TimerWhileShowing.h"
+#include "framework/gui/controls/PluginToggleControl.h"
+#include "framework/gui/look/TimerWhileShowing.h"
 #include "interface/AboutComponent.h"
-#include "interface/SettingsComponent.h"
 #include "interface/SideBarComponent.h"
-#include "interface/SpectrogramContainer.h"
+#include "interface/settings/SettingsComponent.h"
+#include "interface/spectrogram/SpectrogramContainer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,9 +2,9 @@
 
 #include "engine/AudioPluginAudioProcessor.h"
 #include "engine/state/ParameterIds.h"
-#include "interface/IconPaths.h"
-#include "interface/InterfaceHelpers.h"
-#include "interface/PluginLookAndFeel.h"
+#include "interface/look/IconPaths.h"
+#include "interface/look/InterfaceHelpers.h"
+#include "interface/look/PluginLookAndFeel.h"
 
 namespace ov::kelo
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/gui/ComponentIgnoringRightButton.h"
-#include "framework/gui/PluginToggleControl.h"
-#include "framework/gui/TimerWhileShowing.h"
+#include "framework/gui/controls/ComponentIgnoringRightButton.h"
+#include "framework/gui/controls/PluginToggleControl.h"
+#include "framework/gui/look/TimerWhileShowing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/PresetsConfig.h"
+#include "framework/presets/PresetsConfig.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,12 +4,12 @@
 
 #include "AudioThreadMonitor.h"
 #include "RealtimeTestSupport.h"
-#include "framework/gui/AnimatedTextButton.h"
-#include "framework/gui/ComboBoxAttachment.h"
-#include "framework/gui/PluginComboBoxControl.h"
-#include "framework/gui/PluginSliderControl.h"
-#include "framework/gui/PluginToggleControl.h"
-#include "framework/gui/TabAttachment.h"
+#include "framework/gui/controls/AnimatedTextButton.h"
+#include "framework/gui/controls/ComboBoxAttachment.h"
+#include "framework/gui/controls/PluginComboBoxControl.h"
+#include "framework/gui/controls/PluginSliderControl.h"
+#include "framework/gui/controls/PluginToggleControl.h"
+#include "framework/gui/controls/TabAttachment.h"
 #include "unit/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "ScreenTestSupport.h"
 #include "TestPictures.h"
 #include "engine/AudioPluginAudioProcessor.h"
-#include "framework/gui/WebPageOpener.h"
+#include "framework/gui/editor/WebPageOpener.h"
 #include "interface/AboutComponent.h"
-#include "interface/PluginLookAndFeel.h"
 #include "interface/SideBarComponent.h"
+#include "interface/look/PluginLookAndFeel.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 
 #include "ControlsTestSupport.h"
 #include "TestPictures.h"
-#include "framework/gui/AnimatedTextButton.h"
-#include "framework/gui/ComponentIgnoringRightButton.h"
-#include "framework/gui/LookAndFeel.h"
-#include "framework/gui/PluginComboBoxControl.h"
-#include "framework/gui/PluginSliderControl.h"
-#include "framework/gui/PluginToggleControl.h"
-#include "framework/gui/TabAttachment.h"
+#include "framework/gui/controls/AnimatedTextButton.h"
+#include "framework/gui/controls/ComponentIgnoringRightButton.h"
+#include "framework/gui/controls/PluginComboBoxControl.h"
+#include "framework/gui/controls/PluginSliderControl.h"
+#include "framework/gui/controls/PluginToggleControl.h"
+#include "framework/gui/controls/TabAttachment.h"
+#include "framework/gui/look/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "EditorTestSupport.h"
-#include "interface/DesignSpace.h"
+#include "interface/look/DesignSpace.h"
 #include "support/FrameworkTestProcessor.h"
 #include "support/TestHelpers.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/gui/PluginEditor.h"
-#include "framework/gui/PluginSliderControl.h"
-#include "framework/gui/PluginToggleControl.h"
+#include "framework/gui/controls/PluginSliderControl.h"
+#include "framework/gui/controls/PluginToggleControl.h"
+#include "framework/gui/editor/PluginEditor.h"
 #include "support/FrameworkTestProcessor.h"
 #include "support/TestHelpers.h"
 

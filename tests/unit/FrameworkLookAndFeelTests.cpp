@@ -1,8 +1,8 @@
 #include "framework/SharedInstance.h"
-#include "framework/gui/ConfirmDialogComponent.h"
-#include "framework/gui/FilledPathButton.h"
-#include "framework/gui/LookAndFeel.h"
-#include "framework/gui/TooltipDisplayComponent.h"
+#include "framework/gui/files/ConfirmDialogComponent.h"
+#include "framework/gui/look/FilledPathButton.h"
+#include "framework/gui/look/LookAndFeel.h"
+#include "framework/gui/look/TooltipDisplayComponent.h"
 
 #include "X11AtomGuard.h"
 #include "support/TestHelpers.h"

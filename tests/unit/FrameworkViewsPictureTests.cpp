@@ -1,12 +1,12 @@
 #include "PresetsTestSupport.h"
 #include "TestPictures.h"
 
-#include "framework/gui/ConfirmDialogComponent.h"
-#include "framework/gui/FileListTreeItem.h"
-#include "framework/gui/FileTableComponent.h"
-#include "framework/gui/FolderTreeComponent.h"
-#include "framework/gui/LookAndFeel.h"
-#include "framework/gui/PresetsBar.h"
+#include "framework/gui/files/ConfirmDialogComponent.h"
+#include "framework/gui/files/FileListTreeItem.h"
+#include "framework/gui/files/FileTableComponent.h"
+#include "framework/gui/files/FolderTreeComponent.h"
+#include "framework/gui/files/PresetsBar.h"
+#include "framework/gui/look/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 

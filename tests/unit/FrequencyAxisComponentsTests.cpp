@@ -1,9 +1,9 @@
 #include "engine/scale/FrequencyScale.h"
-#include "interface/FreqReadoutPopup.h"
-#include "interface/FreqScaleComponent.h"
-#include "interface/KeyboardScaleComponent.h"
-#include "interface/NoteNames.h"
-#include "interface/SpectrogramContainer.h"
+#include "interface/spectrogram/FreqReadoutPopup.h"
+#include "interface/spectrogram/FreqScaleComponent.h"
+#include "interface/spectrogram/KeyboardScaleComponent.h"
+#include "interface/spectrogram/NoteNames.h"
+#include "interface/spectrogram/SpectrogramContainer.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "framework/gui/LookAndFeel.h"
-#include "framework/gui/TooltipDisplayComponent.h"
+#include "framework/gui/look/LookAndFeel.h"
+#include "framework/gui/look/TooltipDisplayComponent.h"
 #include "platform/HostFocusProbe.h"
 
 #include "X11AtomGuard.h"

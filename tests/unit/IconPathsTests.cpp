@@ -1,5 +1,5 @@
-#include "framework/gui/FrameworkIcons.h"
-#include "interface/IconPaths.h"
+#include "framework/gui/look/FrameworkIcons.h"
+#include "interface/look/IconPaths.h"
 #include "resources/framework/icons/FrameworkIconData.h"
 #include "resources/icons/KeloIconData.h"
 

@@ -88,6 +88,11 @@ TEST(IncludeLayers, CatchesPlantedIncludes)
         {"platform/P.cpp", "#include <cstdint>", false},
         {"interface/V.cpp", "#include \"plugin/Entry.h\"", true},
         {"interface/V.cpp", "#include \"engine/Engine.h\"", false},
+        {"interface/spectrogram/S.cpp", "#include \"../../plugin/Entry.h\"", true},
+        {"interface/look/L.h", "#include \"../View.h\"", false},
+        {"framework/gui/look/L.cpp", "#include \"../../../interface/View.h\"", true},
+        {"framework/gui/controls/C.h", "#include \"framework/Base.h\"", false},
+        {"framework/presets/P.cpp", "#include \"engine/Engine.h\"", true},
         {"plugin/E.cpp", "#include \"interface/View.h\"", false},
         {"resources/tables/T.cpp", "#include \"engine/Engine.h\"", true},
     };

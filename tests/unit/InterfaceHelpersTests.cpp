@@ -1,5 +1,5 @@
 #include "engine/AudioPluginAudioProcessor.h"
-#include "interface/InterfaceHelpers.h"
+#include "interface/look/InterfaceHelpers.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>

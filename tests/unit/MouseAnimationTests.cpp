@@ -1,5 +1,5 @@
-#include "framework/gui/AnimatedComponent.h"
-#include "framework/gui/ComponentMouseAnimator.h"
+#include "framework/gui/look/AnimatedComponent.h"
+#include "framework/gui/look/ComponentMouseAnimator.h"
 
 #include "X11AtomGuard.h"
 #include "support/TestHelpers.h"

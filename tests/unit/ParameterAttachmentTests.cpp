@@ -3,12 +3,12 @@
 // the attachments do themselves must send nothing.
 
 #include "ControlsTestSupport.h"
-#include "framework/gui/ComboBoxAttachment.h"
-#include "framework/gui/ComponentIgnoringRightButton.h"
-#include "framework/gui/PluginComboBoxControl.h"
-#include "framework/gui/PluginToggleControl.h"
-#include "framework/gui/TabAttachment.h"
-#include "framework/gui/TwoValueSliderAttachment.h"
+#include "framework/gui/controls/ComboBoxAttachment.h"
+#include "framework/gui/controls/ComponentIgnoringRightButton.h"
+#include "framework/gui/controls/PluginComboBoxControl.h"
+#include "framework/gui/controls/PluginToggleControl.h"
+#include "framework/gui/controls/TabAttachment.h"
+#include "framework/gui/controls/TwoValueSliderAttachment.h"
 
 #include <gtest/gtest.h>
 

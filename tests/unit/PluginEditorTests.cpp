@@ -6,8 +6,8 @@
 #include "LocalHttpServer.h"
 
 #include "framework/SettingsIds.h"
-#include "framework/gui/LookAndFeel.h"
-#include "framework/gui/WebPageOpener.h"
+#include "framework/gui/editor/WebPageOpener.h"
+#include "framework/gui/look/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "EditorTestSupport.h"
 #include "X11AtomGuard.h"
 
-#include "framework/gui/PluginMoveDetector.h"
+#include "framework/gui/editor/PluginMoveDetector.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // multi-value slider and the value boxes of a two-value one.
 
 #include "ControlsTestSupport.h"
-#include "framework/gui/AnimatedTextButton.h"
-#include "framework/gui/ComponentMouseAnimator.h"
-#include "framework/gui/PluginSliderControl.h"
+#include "framework/gui/controls/AnimatedTextButton.h"
+#include "framework/gui/controls/PluginSliderControl.h"
+#include "framework/gui/look/ComponentMouseAnimator.h"
 
 #include <gtest/gtest.h>
 

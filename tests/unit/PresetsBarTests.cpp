@@ -1,9 +1,9 @@
 #include "PresetsTestSupport.h"
 
-#include "framework/gui/FrameworkIcons.h"
-#include "framework/gui/LookAndFeel.h"
-#include "framework/gui/PresetsBar.h"
-#include "framework/gui/WebPageOpener.h"
+#include "framework/gui/editor/WebPageOpener.h"
+#include "framework/gui/files/PresetsBar.h"
+#include "framework/gui/look/FrameworkIcons.h"
+#include "framework/gui/look/LookAndFeel.h"
 #include "support/ScopedUnprivilegedUser.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "PresetsTestSupport.h"
 
-#include "framework/PresetLocation.h"
+#include "framework/presets/PresetLocation.h"
 
 #include <gtest/gtest.h>
 

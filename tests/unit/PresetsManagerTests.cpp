@@ -1,7 +1,7 @@
 #include "PresetsTestSupport.h"
 
-#include "framework/LoadPresetFileAction.h"
-#include "framework/PresetLocation.h"
+#include "framework/presets/LoadPresetFileAction.h"
+#include "framework/presets/PresetLocation.h"
 #include "support/ScopedUnprivilegedUser.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "PresetsTestSupport.h"
 #include "SettingsPanelTestSupport.h"
-#include "framework/PresetsManager.h"
-#include "framework/gui/WebPageOpener.h"
+#include "framework/gui/editor/WebPageOpener.h"
+#include "framework/presets/PresetsManager.h"
 
 #include "X11AtomGuard.h"
 #include "support/ScopedUnprivilegedUser.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/AudioPluginAudioProcessor.h"
-#include "framework/ClipboardAccess.h"
 #include "framework/PluginProcessor.h"
-#include "framework/PresetFileChooser.h"
-#include "framework/PresetFileWriter.h"
-#include "framework/PresetsManager.h"
+#include "framework/presets/ClipboardAccess.h"
+#include "framework/presets/PresetFileChooser.h"
+#include "framework/presets/PresetFileWriter.h"
+#include "framework/presets/PresetsManager.h"
 #include "platform/SystemFolders.h"
 #include "support/FrameworkTestProcessor.h"
 #include "support/TestHelpers.h"

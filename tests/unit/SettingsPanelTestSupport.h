@@ -7,8 +7,8 @@
 #include "EditorTestSupport.h"
 #include "TestPictures.h"
 #include "engine/AudioPluginAudioProcessor.h"
-#include "interface/PluginLookAndFeel.h"
-#include "interface/SettingsComponent.h"
+#include "interface/look/PluginLookAndFeel.h"
+#include "interface/settings/SettingsComponent.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 
 #include "SettingsPanelTestSupport.h"
 #include "engine/colour/ColourMaps.h"
-#include "framework/PresetsManager.h"
-#include "framework/gui/WebPageOpener.h"
-#include "interface/ColourComboBoxControl.h"
-#include "interface/PluginLookAndFeel.h"
-#include "interface/SettingsComponent.h"
+#include "framework/gui/editor/WebPageOpener.h"
+#include "framework/presets/PresetsManager.h"
+#include "interface/look/PluginLookAndFeel.h"
+#include "interface/settings/ColourComboBoxControl.h"
+#include "interface/settings/SettingsComponent.h"
 #include "support/TestHelpers.h"
 
 #include "X11AtomGuard.h"

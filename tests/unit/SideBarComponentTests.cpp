@@ -4,8 +4,8 @@
 #include "TestPictures.h"
 #include "engine/AudioPluginAudioProcessor.h"
 #include "engine/state/ParameterIds.h"
-#include "interface/PluginLookAndFeel.h"
 #include "interface/SideBarComponent.h"
+#include "interface/look/PluginLookAndFeel.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "ControlsTestSupport.h"
 #include "EditorTestSupport.h"
 #include "SpectrogramTestSupport.h"
-#include "framework/gui/WebPageOpener.h"
-#include "interface/SpectrogramContainer.h"
+#include "framework/gui/editor/WebPageOpener.h"
+#include "interface/spectrogram/SpectrogramContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "TestPictures.h"
 #include "X11AtomGuard.h"
 #include "engine/colour/ColourMap.h"
-#include "interface/PluginLookAndFeel.h"
-#include "interface/SpectrogramContainer.h"
+#include "interface/look/PluginLookAndFeel.h"
+#include "interface/spectrogram/SpectrogramContainer.h"
 
 #include <gtest/gtest.h>
 

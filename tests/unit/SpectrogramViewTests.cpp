@@ -1,7 +1,7 @@
 #include "ControlsTestSupport.h"
 #include "SpectrogramTestSupport.h"
 #include "ThreadActivity.h"
-#include "interface/SpectrogramComponent.h"
+#include "interface/spectrogram/SpectrogramComponent.h"
 
 #include <gtest/gtest.h>
 

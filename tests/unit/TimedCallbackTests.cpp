@@ -1,4 +1,4 @@
-#include "framework/gui/TimedCallback.h"
+#include "framework/gui/look/TimedCallback.h"
 
 #include "support/TestHelpers.h"
 

@@ -4,9 +4,9 @@
 #include "EditorTestSupport.h"
 #include "TestPictures.h"
 
-#include "framework/gui/LookAndFeel.h"
-#include "framework/gui/UpdateChangeLogComponent.h"
-#include "framework/gui/WebPageOpener.h"
+#include "framework/gui/editor/UpdateChangeLogComponent.h"
+#include "framework/gui/editor/WebPageOpener.h"
+#include "framework/gui/look/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 

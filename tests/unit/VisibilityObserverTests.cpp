@@ -1,4 +1,4 @@
-#include "framework/gui/ComponentVisibilityObserver.h"
+#include "framework/gui/editor/ComponentVisibilityObserver.h"
 
 #include "X11AtomGuard.h"
 #include "support/TestHelpers.h"

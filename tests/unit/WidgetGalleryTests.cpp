@@ -1,8 +1,8 @@
 #include "X11AtomGuard.h"
-#include "framework/gui/TooltipDisplayComponent.h"
-#include "interface/IconPaths.h"
-#include "interface/InterfaceHelpers.h"
-#include "interface/PluginLookAndFeel.h"
+#include "framework/gui/look/TooltipDisplayComponent.h"
+#include "interface/look/IconPaths.h"
+#include "interface/look/InterfaceHelpers.h"
+#include "interface/look/PluginLookAndFeel.h"
 #include "support/FrameworkTestProcessor.h"
 #include "support/TestHelpers.h"
 

@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 #include "X11AtomGuard.h"
-#include "framework/gui/JuceX11Display.h"
+#include "framework/gui/editor/JuceX11Display.h"
 #include "platform/HostFocusProbe.h"
 #include "platform/WindowVisibility.h"
 #include "platform/X11Connection.h"

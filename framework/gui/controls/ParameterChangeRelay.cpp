@@ -1,0 +1,203 @@
+#include "framework/gui/controls/ParameterChangeRelay.h"
+
+#include <algorithm>
+
+namespace ov::pluginCore
+{
+
+class ParameterChangeRelay::Slot final : public juce::AudioProcessorParameter::Listener
+{
+public:
+    Slot(ParameterChangeRelay& ownerIn, size_t indexIn, juce::RangedAudioParameter* parameterIn,
+         juce::Thread::ThreadID messageThreadIn)
+        : owner(ownerIn), index(indexIn), parameter(parameterIn), messageThread(messageThreadIn)
+    {
+        if (parameter != nullptr)
+            parameter->addListener(this);
+    }
+
+    ~Slot() override
+    {
+        // Waits for a callback that another thread is running right now: the parameter holds its
+        // listener lock while it calls us.
+        if (parameter != nullptr)
+            parameter->removeListener(this);
+    }
+
+    void parameterValueChanged(int, float) override
+    {
+        if (juce::Thread::getCurrentThreadId() == messageThread)
+            owner.deliver(index);
+        else
+            pending.store(true, std::memory_order_release);
+    }
+
+    void parameterGestureChanged(int, bool) override {}
+
+    bool takePending() noexcept
+    {
+        return pending.load(std::memory_order_relaxed) && pending.exchange(false, std::memory_order_acquire);
+    }
+
+    juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
+
+private:
+    ParameterChangeRelay& owner;
+    const size_t index;
+    juce::RangedAudioParameter* const parameter;
+    const juce::Thread::ThreadID messageThread;
+    std::atomic<bool> pending{false};
+};
+
+/** One message-thread timer for every relay of the process: the process wakes once a period however
+    many controls listen, and not at all while no relay exists or none of their controls can be seen. */
+class ParameterChangeRelay::Poller final : private juce::Timer
+{
+public:
+    static void add(ParameterChangeRelay& relay)
+    {
+        if (shared == nullptr)
+            shared = new Poller();
+        shared->relays.push_back(&relay);
+        refresh();
+    }
+
+    /** Runs exactly while some relay's control may be seen. */
+    static void refresh()
+    {
+        if (shared == nullptr)
+            return;
+
+        const auto& list = shared->relays;
+        const bool needed =
+            std::any_of(list.begin(), list.end(), [](auto* r) { return r != nullptr && r->seen; });
+        if (!needed)
+            shared->stopTimer();
+        else if (!shared->isTimerRunning())
+            shared->startTimer(pollIntervalMs);
+    }
+
+    static void remove(ParameterChangeRelay& relay)
+    {
+        if (shared == nullptr)
+            return;
+
+        auto& list = shared->relays;
+        const auto found = std::find(list.begin(), list.end(), &relay);
+        if (found == list.end())
+            return;
+
+        // A relay may go inside a delivery (its control destroyed by the callback): the loop skips
+        // the gap and tidies up after itself.
+        if (shared->delivering)
+            *found = nullptr;
+        else
+            list.erase(found);
+
+        if (std::none_of(list.begin(), list.end(), [](auto* r) { return r != nullptr; }))
+        {
+            shared->stopTimer();
+            if (!shared->delivering)
+                deleteShared();
+            return;
+        }
+        refresh();
+    }
+
+    static bool isRunning() noexcept { return shared != nullptr && shared->isTimerRunning(); }
+
+private:
+    Poller() = default;
+    ~Poller() override { stopTimer(); }
+
+    static void deleteShared()
+    {
+        delete shared;
+        shared = nullptr;
+    }
+
+    void timerCallback() override
+    {
+        delivering = true;
+        for (size_t i = 0; i < relays.size(); ++i)
+            if (auto* relay = relays[i])
+                relay->deliverPendingChanges();
+        delivering = false;
+
+        relays.erase(std::remove(relays.begin(), relays.end(), nullptr), relays.end());
+        if (relays.empty())
+            deleteShared();
+    }
+
+    static inline Poller* shared = nullptr;
+    std::vector<ParameterChangeRelay*> relays;
+    bool delivering = false;
+};
+
+ParameterChangeRelay::ParameterChangeRelay(const std::vector<juce::RangedAudioParameter*>& parameters,
+                                           Callback callbackIn, juce::Component* shownBy)
+    : callback(std::move(callbackIn))
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    // Read once here, so that the changing thread compares thread ids and asks the message manager
+    // nothing (it would take a mutex).
+    const auto messageThread = juce::Thread::getCurrentThreadId();
+
+    slots.reserve(parameters.size());
+    for (size_t i = 0; i < parameters.size(); ++i)
+        slots.push_back(std::make_unique<Slot>(*this, i, parameters[i], messageThread));
+
+    if (shownBy != nullptr)
+    {
+        // Changes wait while nobody can see them and arrive, latest first, as the control shows.
+        watcher = std::make_unique<ShowingWatcher>(*shownBy);
+        seen = watcher->mayBeSeen();
+        watcher->onChange = [this]
+        {
+            const bool seenNow = watcher->mayBeSeen();
+            if (seenNow == seen)
+                return;
+            seen = seenNow;
+            if (seen)
+                deliverPendingChanges();
+            Poller::refresh();
+        };
+    }
+    Poller::add(*this);
+}
+
+ParameterChangeRelay::~ParameterChangeRelay()
+{
+    watcher.reset();
+    Poller::remove(*this);
+    slots.clear();
+}
+
+bool ParameterChangeRelay::isPolling() noexcept
+{
+    return Poller::isRunning();
+}
+
+void ParameterChangeRelay::sendInitialUpdate()
+{
+    for (size_t i = 0; i < slots.size(); ++i)
+        deliver(i);
+}
+
+void ParameterChangeRelay::deliverPendingChanges()
+{
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i]->takePending())
+            deliver(i);
+}
+
+void ParameterChangeRelay::deliver(size_t index)
+{
+    auto* parameter = slots[index]->getParameter();
+    if (parameter == nullptr || !callback)
+        return;
+
+    callback((int)index, parameter->convertFrom0to1(parameter->getValue()));
+}
+
+} // namespace ov::pluginCore

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "framework/gui/look/ShowingWatcher.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ov::pluginCore
+{
+
+/** Brings the changes of a few parameters to the message thread. A change made on the message thread is
+    delivered at once. A change made on any other thread (host automation on the audio thread) only
+    raises an atomic flag: that thread never allocates, locks, posts a message or formats text here, and
+    touches nothing the message thread may replace. A message-thread timer, one for all relays of the
+    process and running only while one exists whose control may be seen, then delivers the parameter's value
+   as it is at that moment, so a burst of changes arrives as its latest value.
+
+    Made, used and destroyed on the message thread. */
+class ParameterChangeRelay
+{
+public:
+    /** Called on the message thread with the parameter's place in the list and its real value. */
+    using Callback = std::function<void(int index, float realValue)>;
+
+    /** Null entries keep their place in the list and never report. shownBy: the control that shows the
+        values; when given, other threads' changes are looked for only while it can be seen. */
+    ParameterChangeRelay(const std::vector<juce::RangedAudioParameter*>& parameters, Callback callback,
+                         juce::Component* shownBy = nullptr);
+    ~ParameterChangeRelay();
+
+    /** Delivers every parameter's current value now. */
+    void sendInitialUpdate();
+
+    /** Delivers now what other threads have changed since the last delivery, as the timer does. */
+    void deliverPendingChanges();
+
+    /** How often the message thread looks for changes made on other threads. */
+    static constexpr int pollIntervalMs = 20;
+
+    /** Whether the shared timer runs: exactly while some relay exists whose control may be seen (one
+        in no window counts as seen). */
+    static bool isPolling() noexcept;
+
+private:
+    class Slot;
+    class Poller;
+
+    void deliver(size_t index);
+
+    Callback callback;
+    std::vector<std::unique_ptr<Slot>> slots;
+    std::unique_ptr<ShowingWatcher> watcher;
+    bool seen = true;
+
+    JUCE_DECLARE_NON_COPYABLE(ParameterChangeRelay)
+};
+
+} // namespace ov::pluginCore
