@@ -251,6 +251,29 @@ TEST_F(SettingsPanelTest, SampleRateChangeUpdatesTheTextsWithoutTouchingTheParam
 }
 
 //==============================================================================
+
+// The panel looks at the sample rate only while it is visible, and at once when it shows.
+TEST_F(SettingsPanelTest, TheSampleRateIsWatchedOnlyWhileThePanelIsVisible)
+{
+    auto& panel = openPanel();
+    auto& maxSlider = panel.getMaxFreqSlider().getSlider();
+    EXPECT_TRUE(panel.isWatchingSampleRate());
+
+    panel.setVisible(false);
+    EXPECT_FALSE(panel.isWatchingSampleRate());
+    processor->prepareToPlay(44100.0, 512);
+    kelotest::pumpMessagesFor(250);
+    EXPECT_NE(maxSlider.getTextFromValue(50.0), "11025 Hz") << "hidden: nobody looked";
+
+    panel.setVisible(true);
+    EXPECT_TRUE(panel.isWatchingSampleRate());
+    EXPECT_EQ(maxSlider.getTextFromValue(50.0), "11025 Hz") << "shown: the rate is read at once";
+
+    processor->prepareToPlay(48000.0, 512);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return maxSlider.getTextFromValue(50.0) == "12000 Hz"; }));
+    processor->releaseResources();
+}
+
 TEST_F(SettingsPanelTest, PreferredMapFollowsChoicesAndLoadsButNotConstruction)
 {
     processor->getGlobalSettings().setProperty("preferedMap", 7);

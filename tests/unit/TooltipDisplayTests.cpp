@@ -299,3 +299,34 @@ TEST(TooltipStrip, DrawsTheBoldRunInItsOwnColourWhenPointedAtAControl)
     EXPECT_TRUE(kelotest::pumpMessagesUntil([&] { return strip.getShownTooltip().isEmpty(); }));
     parent.setLookAndFeel(nullptr);
 }
+
+TEST(TooltipStripOnScreen, PollsOnlyWhileThePointerIsOverItsWindowOrATextShows)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
+    kelotest::X11AtomGuard::movePointer(5, 5);
+    EditorWindow window;
+    auto& strip = window.editor.strip;
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !strip.isPolling(); }))
+        << "off the window with nothing shown, nothing can change";
+
+    // Coming into the window starts the poll again.
+    window.moveOver(window.editor.button);
+    EXPECT_TRUE(strip.isPolling());
+    ASSERT_TRUE(window.waitForTooltip("Set the **floor** level"));
+
+    // Over another window of the process the text stays, and is watched until it goes.
+    window.moveOver(window.elsewhereButton);
+    kelotest::pumpMessagesFor(150);
+    EXPECT_EQ(strip.getShownTooltip(), "Set the **floor** level");
+    EXPECT_TRUE(strip.isPolling());
+
+    window.moveTo({650, 600});
+    ASSERT_TRUE(window.waitForTooltip({}));
+    EXPECT_TRUE(kelotest::pumpMessagesUntil([&] { return !strip.isPolling(); }));
+
+    // And again on the way back in.
+    window.moveOver(window.editor.other);
+    ASSERT_TRUE(window.waitForTooltip("Colour map"));
+}
