@@ -4,6 +4,7 @@
 #include "engine/state/ParameterIds.h"
 
 #include <cmath>
+#include <vector>
 
 namespace ov::kelo
 {
@@ -232,19 +233,30 @@ void SpectrogramComponent::repaintWithOverlays(const juce::RectangleList<int>& c
         return;
 
     // Whatever lies over the view and is touched is repainted whole, for the same reason as the
-    // crosshair: the readout, the tooltip strip and the buttons over the picture are never cut.
-    juce::RectangleList<int> area(changed);
+    // crosshair: the readout, the tooltip strip and the buttons over the picture are never cut. One
+    // taken in may touch another, so until nothing more is touched.
+    std::vector<juce::Rectangle<int>> overlays;
     for (const juce::Component* c = this; auto* parent = c->getParentComponent(); c = parent)
-    {
         for (int i = parent->getIndexOfChildComponent(c) + 1; i < parent->getNumChildComponents(); ++i)
-        {
-            const auto* above = parent->getChildComponent(i);
-            if (!above->isVisible())
-                continue;
-            const auto overlap = getLocalArea(parent, above->getBounds()).getIntersection(getLocalBounds());
-            if (changed.intersects(overlap))
+            if (const auto* above = parent->getChildComponent(i); above->isVisible())
+            {
+                const auto overlap =
+                    getLocalArea(parent, above->getBounds()).getIntersection(getLocalBounds());
+                if (!overlap.isEmpty())
+                    overlays.push_back(overlap);
+            }
+
+    juce::RectangleList<int> area(changed);
+    for (bool added = true; added;)
+    {
+        added = false;
+        for (auto& overlap : overlays)
+            if (!overlap.isEmpty() && area.intersectsRectangle(overlap))
+            {
                 area.add(overlap);
-        }
+                overlap = {};
+                added = true;
+            }
     }
 
     for (const auto& r : area)
