@@ -330,3 +330,32 @@ TEST(TooltipStripOnScreen, PollsOnlyWhileThePointerIsOverItsWindowOrATextShows)
     window.moveOver(window.editor.other);
     ASSERT_TRUE(window.waitForTooltip("Colour map"));
 }
+
+TEST(TooltipStrip, AsksWhetherTheHostIsInFrontOnlyWhenThereIsATooltipToHide)
+{
+    juce::Component parent;
+    juce::Component plain;
+    juce::TextButton button("Floor");
+    button.setTooltip("Level");
+    TooltipDisplayComponent strip;
+    parent.addAndMakeVisible(plain);
+    parent.addAndMakeVisible(button);
+    parent.addAndMakeVisible(strip);
+    parent.setSize(400, 100);
+    int questions = 0;
+    strip.hostHasFocus = [&questions]
+    {
+        ++questions;
+        return true;
+    };
+
+    // The question costs round trips to the window system; over a plain component it changes nothing.
+    strip.componentUnderMouse = [&plain]() -> juce::Component* { return &plain; };
+    kelotest::pumpMessagesFor(200);
+    EXPECT_EQ(questions, 0);
+    EXPECT_TRUE(strip.isPolling()) << "still over the window";
+
+    strip.componentUnderMouse = [&button]() -> juce::Component* { return &button; };
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return strip.getShownTooltip() == "Level"; }));
+    EXPECT_GT(questions, 0);
+}
