@@ -305,6 +305,20 @@ int SpectrogramComponent::pixelsPerUnit() const
     return pixelsPerUnit(getPhysicalPixelScale());
 }
 
+void SpectrogramComponent::prefetchRows(const juce::Image& image, juce::Rectangle<int> area)
+{
+    // A few changed columns are a few bytes from each of a thousand rows, each on a page of its own,
+    // where no hardware prefetcher follows: asking for all of them first lets the memory fetch them
+    // side by side instead of one by one while JUCE copies.
+#if defined(__GNUC__) || defined(__clang__)
+    const juce::Image::BitmapData data(image, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    for (int y = 0; y < data.height; ++y)
+        __builtin_prefetch(data.getLinePointer(y));
+#else
+    juce::ignoreUnused(image, area);
+#endif
+}
+
 void SpectrogramComponent::paint(juce::Graphics& g)
 {
     g.setImageResamplingQuality(resamplingQuality);
@@ -346,6 +360,7 @@ void SpectrogramComponent::paint(juce::Graphics& g)
             if (part.isEmpty())
                 continue;
             const auto source = part.withX(piece.sourceX + part.getX() - piece.pictureX);
+            prefetchRows(image, source);
             g.drawImageTransformed(
                 image.getClippedImage(source),
                 juce::AffineTransform::scale(1.0f / (float)f)
