@@ -40,7 +40,7 @@ void prefetchForWrite(const void* address) noexcept
 #endif
 }
 
-constexpr int prefetchRowsAhead = 8;
+constexpr int prefetchRowsAhead = 16;
 
 // The few columns of one batch are a handful of bytes a row: a call to memcpy would cost more than
 // the copy, so short runs go pixel by pixel with copies of a size the compiler knows.
