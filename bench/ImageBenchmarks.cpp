@@ -5,6 +5,7 @@
 #include "engine/image/ImageSettings.h"
 #include "engine/image/ImageTickProcessor.h"
 #include "engine/image/ViewTiming.h"
+#include "engine/image/WorkingImage.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_graphics/juce_graphics.h>
@@ -140,16 +141,17 @@ void imageTick(benchmark::State& state, bool enhanced, bool twoX, bool scroll)
     state.counters["hop"] = timing.getHop();
 }
 
-/** What one tick must do at the least: copy the published image (render width by height, ARGB)
-    out of the working ring (twice as wide), row by row, as the builder's publish step does. The
-    copy goes into three images in turn, as the three-image exchange does. */
+/** What one tick must do at the least: copy the published image (render width by height, in the
+    pictures' pixel format) out of the working ring (twice as wide), row by row, as the builder's
+    publish step does. The copy goes into three images in turn, as the three-image exchange does. */
 void publishedImageCopy(benchmark::State& state, bool twoX)
 {
     const auto size = renderSize(twoX);
-    const juce::Image ring(juce::Image::ARGB, 2 * size.width, size.height, true, juce::SoftwareImageType());
+    const auto format = ov::kelo::WorkingImage::pixelFormat;
+    const juce::Image ring(format, 2 * size.width, size.height, true, juce::SoftwareImageType());
     std::array<juce::Image, 3> published;
     for (auto& image : published)
-        image = juce::Image(juce::Image::ARGB, size.width, size.height, true, juce::SoftwareImageType());
+        image = juce::Image(format, size.width, size.height, true, juce::SoftwareImageType());
 
     size_t next = 0;
     for (auto _ : state)

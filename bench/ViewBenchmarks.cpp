@@ -3,6 +3,7 @@
 
 #include "BenchSupport.h"
 #include "engine/AudioPluginAudioProcessor.h"
+#include "engine/image/WorkingImage.h"
 #include "interface/spectrogram/SpectrogramComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -100,9 +101,11 @@ void viewPaint(benchmark::State& state, bool twoX)
     }
 }
 
+/** The least a refresh's painting can do: one drawImageAt of a picture in the format the view's
+    pictures have, into the window's ARGB image. */
 void plainDrawImageAt(benchmark::State& state, int width, int height)
 {
-    juce::Image source(juce::Image::ARGB, width, height, true);
+    juce::Image source(ov::kelo::WorkingImage::pixelFormat, width, height, true);
     source.clear(source.getBounds(), juce::Colours::darkorange);
     juce::Image target(juce::Image::ARGB, width, height, true);
     for (auto _ : state)

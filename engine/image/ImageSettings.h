@@ -40,6 +40,10 @@ public:
     void setScrollMode(bool shouldScroll) noexcept { scrollMode.store(shouldScroll); }
     bool isScrollMode() const noexcept { return scrollMode.load(); }
 
+    /** Whether the reader paints the working image itself when scrolling, instead of a copy. */
+    void setShareWorkingImage(bool shouldShare) noexcept { shareWorkingImage.store(shouldShare); }
+    bool sharesWorkingImage() const noexcept { return shareWorkingImage.load(); }
+
     void setMinFrequencyFraction(float fraction) noexcept { minFrequencyFraction.store(fraction); }
     void setMaxFrequencyFraction(float fraction) noexcept { maxFrequencyFraction.store(fraction); }
     float getMinFrequencyFraction() const noexcept { return minFrequencyFraction.load(); }
@@ -62,6 +66,7 @@ private:
     std::atomic<int> framesPerColumn{1};
     std::atomic<float> floorDb{-100.0f}, ceilingDb{0.0f};
     std::atomic<bool> scrollMode{false};
+    std::atomic<bool> shareWorkingImage{false};
     std::atomic<float> minFrequencyFraction{0.0f}, maxFrequencyFraction{1.0f};
     std::atomic<int> requestedScaleType{noScaleTypeRequest};
     // Packed width << 32 | height, so a reader never mixes two requests.

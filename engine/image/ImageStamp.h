@@ -29,6 +29,9 @@ struct ImageStamp
     std::int64_t columns = 0;
     /** The picture column the next drawn column goes to. */
     int nextColumn = 0;
+    /** Negative: the image is the picture. Otherwise the image is the working ring, twice as wide,
+        and the picture is its columns from this one on, wrapping at the ring's right edge. */
+    int ringStart = -1;
 
     /** For two pictures of the same size, width columns wide. */
     static Changes changesBetween(const ImageStamp& older, const ImageStamp& newer, int width) noexcept;

@@ -30,6 +30,7 @@ ImageTickProcessor::Result ImageTickProcessor::processTick(float rate, const juc
     const auto shouldStop = [owner] { return owner != nullptr && owner->threadShouldExit(); };
 
     workingImage.setScrollMode(settings.isScrollMode());
+    workingImage.setShareRing(settings.sharesWorkingImage());
     applyRenderSize();
 
     const bool canDraw = workingImage.isValid();

@@ -69,6 +69,13 @@ public:
 
     void setScrollMode(bool shouldScroll) noexcept { settings.setScrollMode(shouldScroll); }
 
+    /** The view paints the working image itself while scrolling (its pixels are the screen's), so
+        no copy of the newest half is made for each picture; see WorkingImage::setShareRing. */
+    void setViewPaintsWorkingImage(bool shouldPaintIt) noexcept
+    {
+        settings.setShareWorkingImage(shouldPaintIt);
+    }
+
     /** Kinds outside 0..4 (the padded "freqScale" choices) act as the last real kind. On the thread
         that made the builder (the message thread) the kind changes at once; from any other thread
         (host automation on the audio thread) it is only stored, and "ima" applies it with its next

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace ov::kelo
 {
@@ -27,6 +28,32 @@ void storePixel(juce::uint8* p, const juce::PixelRGB& pixel) noexcept
 {
     std::memcpy(p, &pixel, sizeof(pixel));
 }
+
+// Rows lie kilobytes apart, each on a page of its own, where no hardware prefetcher follows: a
+// batch of a few columns would wait for memory at every row.
+void prefetchForWrite(const void* address) noexcept
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address, 1);
+#else
+    juce::ignoreUnused(address);
+#endif
+}
+
+constexpr int prefetchRowsAhead = 16;
+
+// The few columns of one batch are a handful of bytes a row: a call to memcpy would cost more than
+// the copy, so short runs go pixel by pixel with copies of a size the compiler knows.
+void copyPixels(juce::uint8* to, const juce::uint8* from, int numPixels, size_t stride) noexcept
+{
+    if (numPixels > 64 || stride != sizeof(juce::PixelRGB))
+    {
+        std::memcpy(to, from, static_cast<size_t>(numPixels) * stride);
+        return;
+    }
+    for (int i = 0; i < numPixels; ++i, to += sizeof(juce::PixelRGB), from += sizeof(juce::PixelRGB))
+        std::memcpy(to, from, sizeof(juce::PixelRGB));
+}
 } // namespace
 
 void WorkingImage::setScrollMode(bool shouldScroll)
@@ -38,6 +65,10 @@ void WorkingImage::setScrollMode(bool shouldScroll)
     {
         const int half = getVisibleWidth();
         writePosition = writePosition < half ? 0 : half;
+        // A ring handed out may be on screen: the clean one is a new one.
+        if (ringHandedOut && ring.isValid())
+            ring = juce::Image(pixelFormat, ring.getWidth(), ring.getHeight(), false, imageType);
+        ringHandedOut = false;
         ImageColumnScaler::fill(ring, juce::Colour(backgroundColour));
         startEpoch();
     }
@@ -52,6 +83,7 @@ void WorkingImage::resize(int width, int height)
         // An image with a zero side cannot exist: no picture until a real size comes.
         ring = {};
         writePosition = 0;
+        ringHandedOut = false;
         startEpoch();
         return;
     }
@@ -63,6 +95,7 @@ void WorkingImage::resize(int width, int height)
     ImageColumnScaler::fill(newImage, juce::Colour(backgroundColour));
     writePosition = ring.isValid() ? copyOldContent(ring, newImage, writePosition, scrollMode) : 0;
     ring = newImage;
+    ringHandedOut = false;
     startEpoch();
 }
 
@@ -102,14 +135,7 @@ void WorkingImage::drawColumns(const float* const* levels, const int* lengths, i
     if (scrollMode)
         startEpoch();
     epochColumns += count;
-    const ImageStamp drawn{epoch, epochColumns, scrollMode ? 0 : next - base};
-
-    if (destination.getWidth() != half || destination.getHeight() != height ||
-        destination.getFormat() != pixelFormat)
-    {
-        destination = juce::Image(pixelFormat, half, height, false, imageType);
-        destinationStamp = {};
-    }
+    ImageStamp drawn{epoch, epochColumns, scrollMode ? 0 : next - base};
 
     // Columns of the wrong height still take their place but are not drawn.
     std::array<int, maxColumnsPerDraw> columnX{};
@@ -124,36 +150,72 @@ void WorkingImage::drawColumns(const float* const* levels, const int* lengths, i
         ++numDrawn;
     }
 
-    // Row by row: drawing column by column would touch a new row for every pixel.
+    // Two draws' worth of columns must fit behind a shared picture, which the reader may still show.
+    if (scrollMode && shareRing && half > 2 * maxColumnsPerDraw)
     {
-        juce::Image::BitmapData data(ring, juce::Image::BitmapData::readWrite);
-        for (int y = 0; y < height; ++y)
-        {
-            juce::uint8* line = data.getLinePointer(y);
-            for (int i = 0; i < numDrawn; ++i)
-            {
-                const int entry = ColourMap::getEntryForLevel(columnLevels[toIndex(i)][y]);
-                storePixel(line + columnX[toIndex(i)] * data.pixelStride,
-                           entry < 0 ? silent : palette[toIndex(entry)]);
-            }
-        }
+        drawPixels(columnX.data(), columnLevels.data(), numDrawn, palette.data(), silent, nullptr, {}, 0);
+        drawn.ringStart = (next - half + width) % width;
+        destination = ring;
+        destinationStamp = drawn;
+        ringHandedOut = true;
+        return;
     }
 
-    // Scroll: the newest half of the ring, newest column at the right edge. Static: the whole half
-    // in place, of which an image that showed it before only lacks the columns drawn since.
-    if (scrollMode)
+    if (destination.getWidth() != half || destination.getHeight() != height ||
+        destination.getFormat() != pixelFormat)
     {
-        copyVisibleHalf((next - half + width) % width, destination);
+        destination = juce::Image(pixelFormat, half, height, false, imageType);
+        destinationStamp = {};
     }
-    else
-    {
-        const auto changes = ImageStamp::changesBetween(destinationStamp, drawn, half);
-        if (changes.all)
-            copyVisibleHalf(base, destination);
-        else
-            copyColumnRuns(base, changes, destination);
-    }
+
+    // Static: an image that showed this half before only lacks the columns drawn since, copied row
+    // by row while each ring row is at hand. Scroll: the newest half of the ring, newest column at
+    // the right edge, so every pixel moves.
+    const auto changes =
+        scrollMode ? ImageStamp::Changes{true} : ImageStamp::changesBetween(destinationStamp, drawn, half);
+    drawPixels(columnX.data(), columnLevels.data(), numDrawn, palette.data(), silent,
+               changes.all ? nullptr : &destination, changes, base);
+    if (changes.all)
+        copyVisibleHalf(scrollMode ? (next - half + width) % width : base, destination);
     destinationStamp = drawn;
+}
+
+void WorkingImage::drawPixels(const int* columnX, const float* const* columnLevels, int numColumns,
+                              const juce::PixelRGB* palette, juce::PixelRGB silent, juce::Image* copyTo,
+                              const ImageStamp::Changes& runs, int base)
+{
+    // Row by row: drawing column by column would touch a new row for every pixel.
+    juce::Image::BitmapData data(ring, juce::Image::BitmapData::readWrite);
+    const auto stride = toIndex(data.pixelStride);
+    std::optional<juce::Image::BitmapData> to;
+    if (copyTo != nullptr)
+        to.emplace(*copyTo, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < data.height; ++y)
+    {
+        if (y + prefetchRowsAhead < data.height && numColumns > 0)
+        {
+            const auto ahead = y + prefetchRowsAhead;
+            prefetchForWrite(data.getLinePointer(ahead) + toIndex(columnX[0]) * stride);
+            if (to.has_value() && runs.numRuns > 0)
+                prefetchForWrite(to->getLinePointer(ahead) + toIndex(runs.start[0]) * stride);
+        }
+
+        juce::uint8* line = data.getLinePointer(y);
+        for (int i = 0; i < numColumns; ++i)
+        {
+            const int entry = ColourMap::getEntryForLevel(columnLevels[i][y]);
+            storePixel(line + toIndex(columnX[i]) * stride, entry < 0 ? silent : palette[entry]);
+        }
+
+        if (!to.has_value())
+            continue;
+        const juce::uint8* from = line + toIndex(base) * stride;
+        juce::uint8* out = to->getLinePointer(y);
+        for (int r = 0; r < runs.numRuns; ++r)
+            copyPixels(out + toIndex(runs.start[r]) * stride, from + toIndex(runs.start[r]) * stride,
+                       runs.end[r] - runs.start[r], stride);
+    }
 }
 
 void WorkingImage::copyVisibleHalf(int x0, juce::Image& destination) const
@@ -171,23 +233,6 @@ void WorkingImage::copyVisibleHalf(int x0, juce::Image& destination) const
         std::memcpy(to.getLinePointer(y), line + x0 * data.pixelStride, firstBytes);
         if (secondBytes > 0)
             std::memcpy(to.getPixelPointer(firstPiece, y), line, secondBytes);
-    }
-}
-
-void WorkingImage::copyColumnRuns(int base, const ImageStamp::Changes& runs, juce::Image& destination) const
-{
-    const juce::Image::BitmapData data(ring, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData to(destination, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < data.height; ++y)
-    {
-        const juce::uint8* line = data.getLinePointer(y) + base * data.pixelStride;
-        juce::uint8* out = to.getLinePointer(y);
-        for (int r = 0; r < runs.numRuns; ++r)
-        {
-            const auto offset = toIndex(runs.start[r] * data.pixelStride);
-            std::memcpy(out + offset, line + offset,
-                        toIndex((runs.end[r] - runs.start[r]) * data.pixelStride));
-        }
     }
 }
 

@@ -31,6 +31,13 @@ public:
         clean image; the mode is used by the next draw. */
     void setScrollMode(bool shouldScroll);
 
+    /** When scrolling, hand out the ring itself as the picture (see ImageStamp::ringStart) rather
+        than a copy of its newest half. The reader must then not lag more than two draws behind:
+        the columns drawn meanwhile are the ones just behind its picture, and a ring narrower than
+        that allows is never shared. A shared ring is never changed where a picture may be read:
+        leaving scrolling gives a new ring. */
+    void setShareRing(bool shouldShare) noexcept { shareRing = shouldShare; }
+
     bool isValid() const noexcept { return ring.isValid(); }
     int getHeight() const noexcept { return ring.isValid() ? ring.getHeight() : 0; }
     /** The render width: the visible half. */
@@ -58,7 +65,10 @@ public:
 
 private:
     void copyVisibleHalf(int x0, juce::Image& destination) const;
-    void copyColumnRuns(int base, const ImageStamp::Changes& runs, juce::Image& destination) const;
+    /** The columns' pixels into the ring, and, into copyTo, the runs of the ring's half from base. */
+    void drawPixels(const int* columnX, const float* const* columnLevels, int numColumns,
+                    const juce::PixelRGB* palette, juce::PixelRGB silent, juce::Image* copyTo,
+                    const ImageStamp::Changes& runs, int base);
     void startEpoch() noexcept;
 
     juce::SoftwareImageType imageType;
@@ -69,6 +79,8 @@ private:
     juce::Image ring;
     int writePosition = 0;
     bool scrollMode = false;
+    bool shareRing = false;
+    bool ringHandedOut = false;
 };
 
 } // namespace ov::kelo

@@ -4,6 +4,7 @@
 #include "engine/state/ParameterIds.h"
 
 #include <cmath>
+#include <vector>
 
 namespace ov::kelo
 {
@@ -154,6 +155,8 @@ void SpectrogramComponent::handleVBlank(double timeSeconds)
     const auto oldImageBounds = imageBuilder.getShownImage().getBounds();
     const auto oldStamp = imageBuilder.getShownStamp();
     imageBuilder.getNewestImage();
+    // While the picture's pixels are the screen's, the view can paint the working image itself.
+    imageBuilder.setViewPaintsWorkingImage(pixelsPerUnit() > 0);
 
     juce::RectangleList<int> changed;
     addChangedPicture(oldImageBounds, oldStamp, changed);
@@ -198,9 +201,8 @@ void SpectrogramComponent::addChangedPicture(const juce::Rectangle<int>& oldImag
 
     // Only a picture whose pixels are the screen's is painted in part: JUCE draws a scaled picture
     // a shade differently along the edges of whatever part it draws.
-    const int f = image.getWidth() / juce::jmax(1, getWidth());
-    if ((f != 1 && f != 2) || image.getBounds() != getLocalBounds() * f ||
-        std::abs(getPhysicalPixelScale() - (float)f) > 1.0e-4f)
+    const int f = pixelsPerUnit();
+    if (f == 0 || image.getBounds() != getLocalBounds() * f)
     {
         changed.add(getLocalBounds());
         return;
@@ -236,19 +238,30 @@ void SpectrogramComponent::repaintWithOverlays(const juce::RectangleList<int>& c
         return;
 
     // Whatever lies over the view and is touched is repainted whole, for the same reason as the
-    // crosshair: the readout, the tooltip strip and the buttons over the picture are never cut.
-    juce::RectangleList<int> area(changed);
+    // crosshair: the readout, the tooltip strip and the buttons over the picture are never cut. One
+    // taken in may touch another, so until nothing more is touched.
+    std::vector<juce::Rectangle<int>> overlays;
     for (const juce::Component* c = this; auto* parent = c->getParentComponent(); c = parent)
-    {
         for (int i = parent->getIndexOfChildComponent(c) + 1; i < parent->getNumChildComponents(); ++i)
-        {
-            const auto* above = parent->getChildComponent(i);
-            if (!above->isVisible())
-                continue;
-            const auto overlap = getLocalArea(parent, above->getBounds()).getIntersection(getLocalBounds());
-            if (changed.intersects(overlap))
+            if (const auto* above = parent->getChildComponent(i); above->isVisible())
+            {
+                const auto overlap =
+                    getLocalArea(parent, above->getBounds()).getIntersection(getLocalBounds());
+                if (!overlap.isEmpty())
+                    overlays.push_back(overlap);
+            }
+
+    juce::RectangleList<int> area(changed);
+    for (bool added = true; added;)
+    {
+        added = false;
+        for (auto& overlap : overlays)
+            if (!overlap.isEmpty() && area.intersectsRectangle(overlap))
+            {
                 area.add(overlap);
-        }
+                overlap = {};
+                added = true;
+            }
     }
 
     for (const auto& r : area)
@@ -285,12 +298,30 @@ void SpectrogramComponent::addCrosshair(const Crosshair& crosshair, juce::Rectan
                  .getIntersection(bounds));
 }
 
-bool SpectrogramComponent::isDrawnPixelForPixel(const juce::Image& image, juce::Graphics& g) const
+int SpectrogramComponent::pixelsPerUnit(float physicalScale) const
 {
-    // A scaled drawing samples around the part's edges differently from the whole picture's.
-    const auto f = image.getWidth() / juce::jmax(1, getWidth());
-    return (f == 1 || f == 2) && image.getBounds() == getLocalBounds() * f &&
-           std::abs(g.getInternalContext().getPhysicalPixelScaleFactor() - (float)f) < 1.0e-4f;
+    // 1 or 2 picture pixels a view unit, one screen pixel each; 0 for anything else.
+    const int f = hiDpi ? 2 : 1;
+    return std::abs(physicalScale - (float)f) < 1.0e-4f ? f : 0;
+}
+
+int SpectrogramComponent::pixelsPerUnit() const
+{
+    return pixelsPerUnit(getPhysicalPixelScale());
+}
+
+void SpectrogramComponent::prefetchRows(const juce::Image& image, juce::Rectangle<int> area)
+{
+    // A few changed columns are a few bytes from each of a thousand rows, each on a page of its own,
+    // where no hardware prefetcher follows: asking for all of them first lets the memory fetch them
+    // side by side instead of one by one while JUCE copies.
+#if defined(__GNUC__) || defined(__clang__)
+    const juce::Image::BitmapData data(image, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    for (int y = 0; y < data.height; ++y)
+        __builtin_prefetch(data.getLinePointer(y));
+#else
+    juce::ignoreUnused(image, area);
+#endif
 }
 
 void SpectrogramComponent::paint(juce::Graphics& g)
@@ -298,26 +329,59 @@ void SpectrogramComponent::paint(juce::Graphics& g)
     g.setImageResamplingQuality(resamplingQuality);
 
     const juce::Image& image = imageBuilder.getShownImage();
+    const auto& stamp = imageBuilder.getShownStamp();
     const auto clip = g.getClipBounds().getIntersection(getLocalBounds());
+
+    // The picture in one or two pieces: a working ring holds it from ringStart on, wrapping.
+    const bool ring = image.isValid() && stamp.ringStart >= 0;
+    const int pictureWidth = ring ? image.getWidth() / 2 : image.getWidth();
+    const int height = image.getHeight();
+    struct Piece
+    {
+        int sourceX, pictureX, width;
+    };
+    Piece pieces[2]{{ring ? stamp.ringStart : 0, 0, pictureWidth}, {0, 0, 0}};
+    if (ring && stamp.ringStart + pictureWidth > image.getWidth())
+    {
+        pieces[0].width = image.getWidth() - stamp.ringStart;
+        pieces[1] = {0, pieces[0].width, pictureWidth - pieces[0].width};
+    }
+
+    const int f = pixelsPerUnit(g.getInternalContext().getPhysicalPixelScaleFactor());
     if (!image.isValid())
     {
         g.fillAll(juce::Colour(SpectrogramImageBuilder::backgroundColour));
     }
-    else if (isDrawnPixelForPixel(image, g))
+    else if (f > 0 && pictureWidth == f * getWidth() && height == f * getHeight())
     {
         // Only the part to be painted: JUCE clips a whole image's area down to the painted region
         // line by line, which costs more than the few changed columns themselves. The picture's
         // pixels are the screen's, so the same pixels land where they would.
-        const int f = image.getWidth() / getWidth();
-        if (!clip.isEmpty())
-            g.drawImage(image, clip.getX(), clip.getY(), clip.getWidth(), clip.getHeight(), f * clip.getX(),
-                        f * clip.getY(), f * clip.getWidth(), f * clip.getHeight());
+        const auto wanted = clip * f;
+        for (const auto& piece : pieces)
+        {
+            const auto part =
+                juce::Rectangle<int>(piece.pictureX, 0, piece.width, height).getIntersection(wanted);
+            if (part.isEmpty())
+                continue;
+            const auto source = part.withX(piece.sourceX + part.getX() - piece.pictureX);
+            prefetchRows(image, source);
+            g.drawImageTransformed(
+                image.getClippedImage(source),
+                juce::AffineTransform::scale(1.0f / (float)f)
+                    .translated((float)part.getX() / (float)f, (float)part.getY() / (float)f));
+        }
     }
     else
     {
-        g.drawImage(image, getLocalBounds().toFloat(),
-                    juce::RectanglePlacement::stretchToFit | juce::RectanglePlacement::xLeft |
-                        juce::RectanglePlacement::yTop);
+        const auto toView =
+            juce::AffineTransform::scale((float)getWidth() / (float)juce::jmax(1, pictureWidth),
+                                         (float)getHeight() / (float)juce::jmax(1, height));
+        for (const auto& piece : pieces)
+            if (piece.width > 0)
+                g.drawImageTransformed(
+                    image.getClippedImage({piece.sourceX, 0, piece.width, height}),
+                    juce::AffineTransform::translation((float)piece.pictureX, 0.0f).followedBy(toView));
     }
 
     if (shownCrosshair.thickness <= 0.0f)

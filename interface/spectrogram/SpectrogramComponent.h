@@ -93,7 +93,10 @@ private:
     void addChangedPicture(const juce::Rectangle<int>& oldImageBounds, const ImageStamp& oldStamp,
                            juce::RectangleList<int>& changed) const;
     void repaintWithOverlays(const juce::RectangleList<int>& changed);
-    bool isDrawnPixelForPixel(const juce::Image& image, juce::Graphics& g) const;
+    /** Picture pixels a view unit when each is one screen pixel (1, or 2 in 2x rendering), else 0. */
+    int pixelsPerUnit(float physicalScale) const;
+    int pixelsPerUnit() const;
+    static void prefetchRows(const juce::Image& image, juce::Rectangle<int> area);
     /** Screen pixels per view unit: the window's display scale times every scale on the way. */
     float getPhysicalPixelScale() const;
     void storeCrosshairPosition(const juce::MouseEvent&);

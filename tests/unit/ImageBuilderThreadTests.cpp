@@ -293,3 +293,123 @@ TEST(ImageBuilderThreads, DestroyingBuildersWithBusyThreadsIsClean)
 }
 
 } // namespace
+
+namespace
+{
+/** A checksum of the picture a published image shows (see ImageStamp::ringStart). */
+std::uint64_t pictureChecksum(const juce::Image& image, const ov::kelo::ImageStamp& stamp)
+{
+    if (stamp.ringStart < 0)
+        return checksum(image);
+
+    const int width = image.getWidth() / 2;
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    std::uint64_t sum = 0;
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto* pixel = data.getPixelPointer((stamp.ringStart + x) % image.getWidth(), y);
+            for (int i = 0; i < data.pixelStride; ++i)
+                sum = sum * 31 + pixel[i];
+        }
+    return sum;
+}
+
+bool waitForPicture(SpectrogramImageBuilder& builder, DisplayTick& tick)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        tick.advance(2.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (builder.getNewestImage().isValid())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// The view paints the working ring itself while scrolling: whatever the image thread draws
+// meanwhile, the picture the reader took stays as it was until it takes the next.
+TEST(ImageBuilderThreads, AReaderShownTheRingItselfNeverSeesItsPictureChange)
+{
+    FFTProcessor fft;
+    fft.setRunning(true);
+    fft.prepareToPlay(sampleRate);
+    fft.setFloorDb(-100.0f);
+    fft.setHopSize(177);
+    DisplayTick tick;
+    Producer producer(fft);
+
+    SpectrogramImageBuilder builder(fft, tick);
+    builder.setRenderSize(300, 40);
+    builder.setScrollMode(true);
+    builder.setViewPaintsWorkingImage(true);
+    ASSERT_TRUE(builder.startThread(juce::Thread::Priority::high));
+
+    const float rates[] = {4.5f, 1.0f, 30.0f, 9.0f, 0.6f};
+    int shared = 0;
+    for (int i = 0; i < 400; ++i)
+    {
+        if (i % 61 == 60)
+            builder.setScrollMode(false);
+        if (i % 61 == 5)
+            builder.setScrollMode(true);
+        if (i % 97 == 50)
+            builder.setRenderSize(i % 2 == 0 ? 300 : 260, 40);
+
+        const juce::Image& image = builder.getNewestImage();
+        const auto stamp = builder.getShownStamp();
+        tick.advance(rates[i % 5]);
+        if (!image.isValid())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            continue;
+        }
+
+        if (stamp.ringStart >= 0)
+        {
+            ++shared;
+            EXPECT_TRUE(image.getWidth() == 600 || image.getWidth() == 520)
+                << "a ring, twice a picture's width";
+        }
+        const auto before = pictureChecksum(image, stamp);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        EXPECT_EQ(pictureChecksum(image, stamp), before) << "refresh " << i;
+    }
+    EXPECT_GT(shared, 100);
+    EXPECT_TRUE(builder.stopThread(1000));
+}
+
+TEST(ImageBuilderThreads, TheLastViewGoingFreesTheImagesAndTheNextMakesThemAgain)
+{
+    FFTProcessor fft;
+    fft.setRunning(true);
+    fft.prepareToPlay(sampleRate);
+    fft.setHopSize(256);
+    DisplayTick tick;
+    Producer producer(fft);
+
+    SpectrogramImageBuilder builder(fft, tick);
+    builder.setRenderSize(120, 30);
+    builder.addView();
+    builder.addView();
+    ASSERT_TRUE(builder.startThread(juce::Thread::Priority::high));
+    ASSERT_TRUE(waitForPicture(builder, tick));
+
+    builder.removeView();
+    EXPECT_TRUE(builder.getShownImage().isValid()) << "one view still shows it";
+
+    builder.removeView();
+    EXPECT_EQ(builder.getNumViews(), 0);
+    EXPECT_FALSE(builder.isThreadRunning());
+    EXPECT_FALSE(builder.getShownImage().isValid());
+    EXPECT_FALSE(builder.getNewestImage().isValid()) << "nothing waits in the exchange either";
+
+    // A new view: everything is made again at the size it asks for.
+    builder.addView();
+    builder.setRenderSize(90, 20);
+    ASSERT_TRUE(builder.startThread(juce::Thread::Priority::high));
+    ASSERT_TRUE(waitForPicture(builder, tick));
+    EXPECT_EQ(builder.getShownImage().getBounds(), juce::Rectangle<int>(0, 0, 90, 20));
+    builder.removeView();
+}

@@ -442,3 +442,48 @@ TEST_F(ProductEditorTest, TheSettingsPanelComesBackWithTheStandardView)
     EXPECT_EQ(main().getSpectrogramContainer().getBounds(), juce::Rectangle<int>(508, 0, 1310, 1000));
 }
 } // namespace
+
+//==============================================================================
+// The automatic freeze has no listener and is polled, but only where the export button can show
+// and while "autoFreeze" can set the flag or it is still set; the freeze switch shows at once.
+TEST_F(ProductEditorTest, TheFullViewPollsTheAutomaticFreezeOnlyWhileItCanChange)
+{
+    openEditor();
+    editor->setSize(1818, 1000);
+    auto& exportButton = main().getExportButton();
+    EXPECT_FALSE(main().isPollingFrozenState());
+
+    setCleanView(true);
+    EXPECT_FALSE(main().isPollingFrozenState()) << "autoFreeze off: the flag cannot change";
+    set(ParamIDs::freeze.getParamID(), 1.0f);
+    EXPECT_TRUE(exportButton.isVisible()) << "no poll needed for the switch";
+    EXPECT_FALSE(main().isPollingFrozenState());
+    set(ParamIDs::freeze.getParamID(), 0.0f);
+    EXPECT_FALSE(exportButton.isVisible());
+
+    // The host stands still: with "autoFreeze" on, the next block freezes the picture (the audio
+    // thread follows the transport only while the analysis runs, as while the view shows).
+    processor->setAnalysisSuspended(false);
+    set(ParamIDs::autoFreeze.getParamID(), 1.0f);
+    EXPECT_TRUE(main().isPollingFrozenState());
+    juce::AudioBuffer<float> block(2, 512);
+    block.clear();
+    juce::MidiBuffer midi;
+    processor->processBlock(block, midi);
+    ASSERT_TRUE(processor->getAutoFrozen().load());
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return exportButton.isVisible(); }, 1000));
+
+    // Off again: polled until the audio thread has cleared the flag, then not at all.
+    set(ParamIDs::autoFreeze.getParamID(), 0.0f);
+    EXPECT_TRUE(main().isPollingFrozenState()) << "the flag is still set";
+    processor->processBlock(block, midi);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !exportButton.isVisible(); }, 1000));
+    EXPECT_FALSE(main().isPollingFrozenState());
+    processor->setAnalysisSuspended(true);
+
+    // The standard view has no such button to show: nothing is polled there.
+    set(ParamIDs::autoFreeze.getParamID(), 1.0f);
+    setCleanView(false);
+    EXPECT_FALSE(main().isPollingFrozenState());
+    set(ParamIDs::autoFreeze.getParamID(), 0.0f);
+}

@@ -268,3 +268,27 @@ TEST_F(SideBar, PictureOfItsStates)
     ASSERT_TRUE(kelotest::writePicture(sheet, file));
     EXPECT_TRUE(juce::ImageFileFormat::loadFrom(file).isValid());
 }
+
+TEST_F(SideBar, PollsTheAutomaticFreezeOnlyWhileItCanChange)
+{
+    EXPECT_FALSE(sideBar.isPollingFrozenState()) << "autoFreeze off and nothing frozen";
+
+    // The switch needs no poll: it shows at once.
+    set(ov::kelo::ParamIDs::freeze, true);
+    EXPECT_TRUE(exportShown());
+    EXPECT_FALSE(sideBar.isPollingFrozenState());
+    set(ov::kelo::ParamIDs::freeze, false);
+    EXPECT_FALSE(exportShown());
+
+    set(ov::kelo::ParamIDs::autoFreeze, true);
+    EXPECT_TRUE(sideBar.isPollingFrozenState());
+    processBlock();
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return exportShown(); }, 2000));
+
+    // Off again: polled until the audio thread has cleared the flag, then not at all.
+    set(ov::kelo::ParamIDs::autoFreeze, false);
+    EXPECT_TRUE(sideBar.isPollingFrozenState());
+    processBlock();
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !exportShown(); }, 2000));
+    EXPECT_FALSE(sideBar.isPollingFrozenState());
+}

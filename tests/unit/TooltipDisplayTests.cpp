@@ -381,3 +381,63 @@ TEST(TooltipStrip, AStripThatStaysShownDrawsNoClearedTooltip)
         parent.setLookAndFeel(nullptr);
     }
 }
+
+TEST(TooltipStripOnScreen, PollsOnlyWhileThePointerIsOverItsWindowOrATextShows)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
+    kelotest::X11AtomGuard::movePointer(5, 5);
+    EditorWindow window;
+    auto& strip = window.editor.strip;
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !strip.isPolling(); }))
+        << "off the window with nothing shown, nothing can change";
+
+    // Coming into the window starts the poll again.
+    window.moveOver(window.editor.button);
+    EXPECT_TRUE(strip.isPolling());
+    ASSERT_TRUE(window.waitForTooltip("Set the **floor** level"));
+
+    // Over another window of the process the text stays, and is watched until it goes.
+    window.moveOver(window.elsewhereButton);
+    kelotest::pumpMessagesFor(150);
+    EXPECT_EQ(strip.getShownTooltip(), "Set the **floor** level");
+    EXPECT_TRUE(strip.isPolling());
+
+    window.moveTo({650, 600});
+    ASSERT_TRUE(window.waitForTooltip({}));
+    EXPECT_TRUE(kelotest::pumpMessagesUntil([&] { return !strip.isPolling(); }));
+
+    // And again on the way back in.
+    window.moveOver(window.editor.other);
+    ASSERT_TRUE(window.waitForTooltip("Colour map"));
+}
+
+TEST(TooltipStrip, AsksWhetherTheHostIsInFrontOnlyWhenThereIsATooltipToHide)
+{
+    juce::Component parent;
+    juce::Component plain;
+    juce::TextButton button("Floor");
+    button.setTooltip("Level");
+    TooltipDisplayComponent strip;
+    parent.addAndMakeVisible(plain);
+    parent.addAndMakeVisible(button);
+    parent.addAndMakeVisible(strip);
+    parent.setSize(400, 100);
+    int questions = 0;
+    strip.hostHasFocus = [&questions]
+    {
+        ++questions;
+        return true;
+    };
+
+    // The question costs round trips to the window system; over a plain component it changes nothing.
+    strip.componentUnderMouse = [&plain]() -> juce::Component* { return &plain; };
+    kelotest::pumpMessagesFor(200);
+    EXPECT_EQ(questions, 0);
+    EXPECT_TRUE(strip.isPolling()) << "still over the window";
+
+    strip.componentUnderMouse = [&button]() -> juce::Component* { return &button; };
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return strip.getShownTooltip() == "Level"; }));
+    EXPECT_GT(questions, 0);
+}

@@ -105,6 +105,7 @@ public:
     }
 
     static bool isRunning() noexcept { return shared != nullptr && shared->isTimerRunning(); }
+    static int getInterval() noexcept { return isRunning() ? shared->getTimerInterval() : 0; }
 
 private:
     Poller() = default;
@@ -118,20 +119,32 @@ private:
 
     void timerCallback() override
     {
+        bool delivered = false;
         delivering = true;
         for (size_t i = 0; i < relays.size(); ++i)
             if (auto* relay = relays[i])
-                relay->deliverPendingChanges();
+                delivered = relay->deliverPendingChanges() || delivered;
         delivering = false;
 
         relays.erase(std::remove(relays.begin(), relays.end(), nullptr), relays.end());
         if (relays.empty())
+        {
             deleteShared();
+            return;
+        }
+
+        // Automation comes in runs: while one lasts the relays keep up at the fast rate; a second
+        // without any slows the look down to the idle rate, and the next change speeds it up again.
+        idlePolls = delivered ? 0 : idlePolls + 1;
+        const int interval = idlePolls * pollIntervalMs >= 1000 ? idlePollIntervalMs : pollIntervalMs;
+        if (getTimerInterval() != interval)
+            startTimer(interval);
     }
 
     static inline Poller* shared = nullptr;
     std::vector<ParameterChangeRelay*> relays;
     bool delivering = false;
+    int idlePolls = 0;
 };
 
 ParameterChangeRelay::ParameterChangeRelay(const std::vector<juce::RangedAudioParameter*>& parameters,
@@ -184,11 +197,21 @@ void ParameterChangeRelay::sendInitialUpdate()
         deliver(i);
 }
 
-void ParameterChangeRelay::deliverPendingChanges()
+bool ParameterChangeRelay::deliverPendingChanges()
 {
+    bool delivered = false;
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i]->takePending())
+        {
             deliver(i);
+            delivered = true;
+        }
+    return delivered;
+}
+
+int ParameterChangeRelay::getPollingInterval() noexcept
+{
+    return Poller::getInterval();
 }
 
 void ParameterChangeRelay::deliver(size_t index)

@@ -17,7 +17,8 @@ namespace ov::pluginCore
     raises an atomic flag: that thread never allocates, locks, posts a message or formats text here, and
     touches nothing the message thread may replace. A message-thread timer, one for all relays of the
     process and running only while one exists whose control may be seen, then delivers the parameter's value
-   as it is at that moment, so a burst of changes arrives as its latest value.
+    as it is at that moment, so a burst of changes arrives as its latest value. After a second without any
+    such change it looks only at the idle rate, until a change comes.
 
     Made, used and destroyed on the message thread. */
 class ParameterChangeRelay
@@ -35,11 +36,17 @@ public:
     /** Delivers every parameter's current value now. */
     void sendInitialUpdate();
 
-    /** Delivers now what other threads have changed since the last delivery, as the timer does. */
-    void deliverPendingChanges();
+    /** Delivers now what other threads have changed since the last delivery, as the timer does;
+        true when there was something. */
+    bool deliverPendingChanges();
 
-    /** How often the message thread looks for changes made on other threads. */
+    /** How often the message thread looks for changes made on other threads while they come, and
+        once none came for a second. */
     static constexpr int pollIntervalMs = 20;
+    static constexpr int idlePollIntervalMs = 100;
+
+    /** The shared timer's current period; 0 while it does not run. */
+    static int getPollingInterval() noexcept;
 
     /** Whether the shared timer runs: exactly while some relay exists whose control may be seen (one
         in no window counts as seen). */

@@ -175,11 +175,14 @@ bool TooltipDisplayComponent::poll()
             if (!editor->isParentOf(candidate))
                 return overWindow;
 
-        if (hostHasFocus && !hostHasFocus())
-            tooltip.clear();
-        else if (auto* client = dynamic_cast<juce::TooltipClient*>(candidate))
+        if (auto* client = dynamic_cast<juce::TooltipClient*>(candidate))
             if (!candidate->isCurrentlyBlockedByAnotherModalComponent())
                 tooltip = client->getTooltip();
+
+        // Asked only when there is a tooltip to hide: the question costs round trips to the
+        // window system, and over a component without a tooltip the answer changes nothing.
+        if (tooltip.isNotEmpty() && hostHasFocus && !hostHasFocus())
+            tooltip.clear();
     }
 
     if (tooltip == lastFetchedTooltip && candidate == lastComponent)
