@@ -106,16 +106,37 @@ bool HostFocusProbe::hostHasFocus(void* editorWindow)
         active == 0)
         return true;
 
+    // The answer for one active window stays the same while it stays active: asked every poll, the
+    // walk up the window tree and the process id would cost several round trips each time. Looked at
+    // afresh now and then all the same, in case the editor's window was moved into another one.
     const auto editor = static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(editorWindow));
+    struct Answer
+    {
+        unsigned long active = 0;
+        Window editor = 0;
+        juce::uint32 time = 0;
+        bool ours = true;
+    };
+    static Answer last;
+    const auto now = juce::Time::getMillisecondCounter();
+    if (last.active == active && last.editor == editor && now - last.time < 1000)
+        return last.ours;
+
+    const auto remember = [&](bool ours)
+    {
+        last = {active, editor, now, ours};
+        return ours;
+    };
+
     if (editor != 0 && isSameOrAncestor(display, static_cast<Window>(active), editor) && !session.failed())
-        return true;
+        return remember(true);
 
     unsigned long pid = 0;
     if (!readCardinalProperty(display, static_cast<Window>(active), pidAtom, XA_CARDINAL, pid) ||
         session.failed())
         return true;
 
-    return pid == static_cast<unsigned long>(getpid());
+    return remember(pid == static_cast<unsigned long>(getpid()));
 }
 
 #else

@@ -1,23 +1,24 @@
 #include "framework/gui/editor/ComponentVisibilityObserver.h"
 
+#include "framework/gui/look/RefreshTimer.h"
 #include "platform/WindowVisibility.h"
 
 namespace ov::pluginCore::GuiUtils
 {
 
-class ComponentVisibilityObserver::Pimpl : private juce::ComponentMovementWatcher, private juce::Timer
+class ComponentVisibilityObserver::Pimpl : private juce::ComponentMovementWatcher
 {
 public:
     Pimpl(juce::Component& componentToWatch, ComponentVisibilityObserver& ownerToUse)
         : juce::ComponentMovementWatcher(&componentToWatch), component(&componentToWatch), owner(ownerToUse),
-          componentShowing(componentToWatch.isShowing())
+          componentShowing(componentToWatch.isShowing()), poll(componentToWatch, [this] { pollWindow(); })
     {
         updatePolling();
     }
 
     ~Pimpl() override
     {
-        stopTimer();
+        poll.stop();
         component = nullptr;
     }
 
@@ -51,37 +52,78 @@ private:
 
         if (hiddenByFlag)
         {
-            stopTimer();
+            poll.stop();
             return false;
         }
-        if (isTimerRunning())
+        if (poll.isRunning())
             return false;
-        startTimer(40);
+        poll.start(pollIntervalMs);
         return true;
     }
 
-    void timerCallback() override
+    void pollWindow()
     {
         // The window system may announce a minimise as a visibility change of the component but
         // say nothing when the window comes back, so the poll looks at the component part too.
-        const bool showing = component != nullptr && component->isShowing();
-        const bool window = isWindowShowing();
-        if (window == windowShowing && showing == componentShowing)
+        const auto state = readWindow();
+        if (state.window == windowShowing && state.component == componentShowing)
             return;
-        windowShowing = window;
-        componentShowing = showing;
-        report(window && showing);
+        windowShowing = state.window;
+        componentShowing = state.component;
+        report(state.window && state.component);
     }
 
-    bool isWindowShowing() const
+    struct State
     {
-        if (component == nullptr)
-            return false;
-        auto* peer = component->getPeer();
-        // A host may hide the window holding the editor without telling JUCE: ask the window system.
-        return peer != nullptr && !peer->isMinimised() && peer->getComponent().isVisible() &&
-               platform::WindowVisibility::isViewable(peer->getNativeHandle());
+        bool component = false; // as juce::Component::isShowing() tells
+        bool window = false;
+    };
+
+    /** Both parts in one go: each question about the window is a round trip to the window system
+        (JUCE's isShowing asks whether the window is minimised too), so each is asked once, and
+        observers of one window polling at the same refresh share the answers. */
+    State readWindow() const
+    {
+        auto* c = component.get();
+        auto* peer = c != nullptr ? c->getPeer() : nullptr;
+        if (peer == nullptr)
+            return {};
+
+        bool flagsVisible = true;
+        for (auto* p = c; p != nullptr && flagsVisible; p = p->getParentComponent())
+            flagsVisible = p->isVisible();
+
+        const auto answer = askWindowSystem(*peer);
+        // A host may hide the window holding the editor without telling JUCE: the window system says.
+        return {flagsVisible && !answer.minimised,
+                !answer.minimised && peer->getComponent().isVisible() && answer.viewable};
     }
+
+    struct Answer
+    {
+        const juce::ComponentPeer* peer = nullptr;
+        double time = 0.0;
+        bool minimised = false;
+        bool viewable = false;
+    };
+
+    static Answer askWindowSystem(juce::ComponentPeer& peer)
+    {
+        static Answer last; // message thread only
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if (last.peer == &peer && now - last.time >= 0.0 && now - last.time < answerLifeMs)
+            return last;
+
+        last = {&peer, now, peer.isMinimised(), false};
+        // Minimised is reason enough; otherwise one question more.
+        if (!last.minimised)
+            last.viewable = platform::WindowVisibility::isViewable(peer.getNativeHandle());
+        return last;
+    }
+
+    bool isWindowShowing() const { return readWindow().window; }
+
+    static constexpr double answerLifeMs = platform::WindowVisibility::answerLifeMs;
 
     void report(bool visible)
     {
@@ -93,6 +135,9 @@ private:
     ComponentVisibilityObserver& owner;
     bool componentShowing;
     bool windowShowing = false;
+    // On the window's refresh where it has one: a wake-up of its own would cost more than the poll.
+    RefreshTimer poll;
+    static constexpr int pollIntervalMs = 40;
 };
 
 ComponentVisibilityObserver::ComponentVisibilityObserver(juce::Component& component)

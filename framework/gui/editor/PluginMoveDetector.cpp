@@ -9,30 +9,30 @@ namespace ov::pluginCore
 {
 
 PluginMoveDetector::PluginMoveDetector(PluginEditor& editorToWatch)
-    : services(editorToWatch.getServices()), editor(&editorToWatch)
+    : services(editorToWatch.getServices()), editor(&editorToWatch), timer(editorToWatch, [this] { poll(); })
 {
-    timerCallback();
-    startTimer(pollIntervalMs);
+    poll();
+    timer.start(pollIntervalMs);
 }
 
 PluginMoveDetector::~PluginMoveDetector()
 {
-    stopTimer();
+    timer.stop();
 }
 
 void PluginMoveDetector::setPolling(bool shouldPoll)
 {
-    if (shouldPoll == isTimerRunning())
+    if (shouldPoll == timer.isRunning())
         return;
 
     if (!shouldPoll)
     {
-        stopTimer();
+        timer.stop();
         return;
     }
 
-    timerCallback();
-    startTimer(pollIntervalMs);
+    poll();
+    timer.start(pollIntervalMs);
 }
 
 void PluginMoveDetector::addListener(Listener* listener)
@@ -70,7 +70,7 @@ juce::Component* PluginMoveDetector::findTopLevelComponent()
     return topLevelComponent.get();
 }
 
-void PluginMoveDetector::timerCallback()
+void PluginMoveDetector::poll()
 {
     auto* topLevel = findTopLevelComponent();
     auto* peer = topLevel != nullptr ? topLevel->getPeer() : nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/gui/look/RefreshTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ov::pluginCore
@@ -11,7 +13,7 @@ struct EditorServices;
 /** Finds out by polling what hosts seldom tell an editor: that its window moved, that another
     application came to the front or went away again, and whether the window stands on a retina
     display. Position and display are looked at only while the host is in front. Message thread only. */
-class PluginMoveDetector : private juce::Timer
+class PluginMoveDetector
 {
 public:
     class Listener
@@ -29,7 +31,7 @@ public:
 
     /** Polls once at once (nobody is told of that), then every pollIntervalMs. */
     explicit PluginMoveDetector(PluginEditor& editor);
-    ~PluginMoveDetector() override;
+    ~PluginMoveDetector();
 
     /** Stops polling while the editor's window is hidden; resuming polls once at once. */
     void setPolling(bool shouldPoll);
@@ -45,8 +47,11 @@ public:
         whole number, 2, 4 or 6. The scale is rounded first, so 2.0000001 counts as 2. */
     static bool isRetinaScale(double componentScale, double displayScale);
 
+    /** Whether it polls now (false while the editor's window is hidden). */
+    bool isPolling() const noexcept { return timer.isRunning(); }
+
 private:
-    void timerCallback() override;
+    void poll();
     juce::Component* findTopLevelComponent();
 
     const EditorServices& services;
@@ -56,6 +61,8 @@ private:
     juce::Point<float> lastScreenPosition;
     bool hostHasFocus = false;
     bool onRetinaDisplay = false;
+    // On the window's refresh where it has one, so that the poll wakes nothing of its own.
+    RefreshTimer timer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginMoveDetector)
 };

@@ -5,7 +5,8 @@ namespace ov::pluginCore
 
 TimerWhileShowing::TimerWhileShowing(juce::Component& componentToWatch, std::function<void()> callbackToUse,
                                      Watch whatToWatch)
-    : watcher(componentToWatch, whatToWatch), callback(std::move(callbackToUse))
+    : watcher(componentToWatch, whatToWatch), callback(std::move(callbackToUse)),
+      timer(componentToWatch, [this] { tick(); })
 {
     watcher.onChange = [this] { update(); };
 }
@@ -13,23 +14,23 @@ TimerWhileShowing::TimerWhileShowing(juce::Component& componentToWatch, std::fun
 TimerWhileShowing::~TimerWhileShowing()
 {
     watcher.onChange = nullptr;
-    stopTimer();
+    timer.stop();
 }
 
 void TimerWhileShowing::start(int intervalMs)
 {
     interval = intervalMs;
     if (watcher.mayBeSeen())
-        startTimer(interval);
+        timer.start(interval);
 }
 
 void TimerWhileShowing::stop()
 {
     interval = 0;
-    stopTimer();
+    timer.stop();
 }
 
-void TimerWhileShowing::timerCallback()
+void TimerWhileShowing::tick()
 {
     if (callback)
         callback();
@@ -41,17 +42,17 @@ void TimerWhileShowing::update()
         return;
 
     const bool run = watcher.mayBeSeen();
-    if (run == isTimerRunning())
+    if (run == timer.isRunning())
         return;
 
     if (!run)
     {
-        stopTimer();
+        timer.stop();
         return;
     }
 
-    startTimer(interval);
-    timerCallback();
+    timer.start(interval);
+    tick();
 }
 
 } // namespace ov::pluginCore

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/gui/look/RefreshTimer.h"
 #include "framework/gui/look/ShowingWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,29 +15,31 @@ namespace ov::pluginCore
     editor), and calls back once at once when the component shows again, to catch up. A component in
     no window keeps the timer running, so polling works off screen too.
 
-    A paused timer costs no wake-ups: it follows JUCE's component events. Message thread only. */
-class TimerWhileShowing : private juce::Timer
+    A paused timer costs no wake-ups: it follows JUCE's component events; a running one rides on the
+    window's refresh where it can (RefreshTimer). Message thread only. */
+class TimerWhileShowing
 {
 public:
     using Watch = ShowingWatcher::Watch;
 
     TimerWhileShowing(juce::Component& component, std::function<void()> callback,
                       Watch watch = Watch::component);
-    ~TimerWhileShowing() override;
+    ~TimerWhileShowing();
 
     /** Runs every intervalMs while the component may be seen. */
     void start(int intervalMs);
     void stop();
 
     /** Whether the timer itself is ticking now (false while paused or stopped). */
-    bool isTicking() const { return isTimerRunning(); }
+    bool isTicking() const { return timer.isRunning(); }
 
 private:
-    void timerCallback() override;
+    void tick();
     void update();
 
     ShowingWatcher watcher;
     std::function<void()> callback;
+    RefreshTimer timer;
     int interval = 0;
 
     JUCE_DECLARE_NON_COPYABLE(TimerWhileShowing)
