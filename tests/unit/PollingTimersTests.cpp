@@ -4,6 +4,7 @@
 #include "ControlsTestSupport.h"
 #include "PresetsTestSupport.h"
 #include "ThreadActivity.h"
+#include "X11AtomGuard.h"
 #include "engine/analysis/FFTProcessor.h"
 #include "framework/gui/controls/ParameterChangeRelay.h"
 #include "framework/gui/editor/DisplayTextComponent.h"
@@ -93,6 +94,51 @@ TEST_F(RelayFixture, ARelayDestroyedByItsOwnDeliveryLeavesTheOthersPolled)
     setFromAnotherThread(-12.0f);
     ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !kept.empty(); }));
     EXPECT_FLOAT_EQ(kept.back(), -12.0f);
+}
+
+TEST_F(RelayFixture, OnScreenTheLookRidesOnTheControlsWindowAndFollowsTheNextSeenControl)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
+    juce::Component window, first, second;
+    window.setBounds(100, 100, 200, 100);
+    for (auto* c : {&first, &second})
+    {
+        window.addAndMakeVisible(*c);
+        c->setBounds(0, 0, 50, 50);
+    }
+    window.addToDesktop(0);
+    window.setVisible(true);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return window.isShowing(); }, 2000));
+
+    std::vector<float> a, b;
+    const std::vector<juce::RangedAudioParameter*> gain{&processor.param("gain")};
+    auto relayA = std::make_unique<ParameterChangeRelay>(
+        gain, [&a](int, float v) { a.push_back(v); }, &first);
+    auto relayB = std::make_unique<ParameterChangeRelay>(
+        gain, [&b](int, float v) { b.push_back(v); }, &second);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([] { return ParameterChangeRelay::isPollingAtRefresh(); }, 2000));
+
+    // A quiet second costs nothing at the refresh: the look stays fast for the next change.
+    kelotest::pumpMessagesFor(1300);
+    EXPECT_EQ(ParameterChangeRelay::getPollingInterval(), ParameterChangeRelay::pollIntervalMs);
+    setFromAnotherThread(-20.0f);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !a.empty() && !b.empty(); }, 1000));
+
+    // The control it rode on goes: the other one's window carries it on.
+    relayA.reset();
+    EXPECT_TRUE(kelotest::pumpMessagesUntil([] { return ParameterChangeRelay::isPollingAtRefresh(); }, 2000));
+    setFromAnotherThread(-25.0f);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return b.back() == -25.0f; }, 1000));
+
+    // Off screen, it falls back to a timer and still delivers.
+    relayB.reset();
+    window.removeFromDesktop();
+    auto relayC = makeRelay(a);
+    EXPECT_FALSE(ParameterChangeRelay::isPollingAtRefresh());
+    setFromAnotherThread(-30.0f);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return a.back() == -30.0f; }, 1000));
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "framework/gui/controls/ParameterChangeRelay.h"
 
+#include "framework/gui/look/RefreshTimer.h"
+
 #include <algorithm>
 
 namespace ov::pluginCore
@@ -50,8 +52,9 @@ private:
 };
 
 /** One message-thread timer for every relay of the process: the process wakes once a period however
-    many controls listen, and not at all while no relay exists or none of their controls can be seen. */
-class ParameterChangeRelay::Poller final : private juce::Timer
+    many controls listen, and not at all while no relay exists or none of their controls can be seen.
+    It rides on the refresh of a seen control's window, so that it wakes nothing of its own there. */
+class ParameterChangeRelay::Poller final
 {
 public:
     static void add(ParameterChangeRelay& relay)
@@ -72,9 +75,26 @@ public:
         const bool needed =
             std::any_of(list.begin(), list.end(), [](auto* r) { return r != nullptr && r->seen; });
         if (!needed)
-            shared->stopTimer();
-        else if (!shared->isTimerRunning())
-            shared->startTimer(pollIntervalMs);
+        {
+            shared->timer.reset();
+            shared->rideOn = nullptr;
+            return;
+        }
+
+        juce::Component* component = nullptr;
+        for (auto* r : list)
+            if (r != nullptr && r->seen && r->control != nullptr)
+            {
+                component = r->control.getComponent();
+                break;
+            }
+        if (shared->timer != nullptr && component == shared->rideOn)
+            return;
+
+        shared->rideOn = component;
+        shared->timer = std::make_unique<RefreshTimer>(component != nullptr ? *component : shared->noWindow,
+                                                       [] { shared->poll(); });
+        shared->timer->start(pollIntervalMs);
     }
 
     static void remove(ParameterChangeRelay& relay)
@@ -96,7 +116,6 @@ public:
 
         if (std::none_of(list.begin(), list.end(), [](auto* r) { return r != nullptr; }))
         {
-            shared->stopTimer();
             if (!shared->delivering)
                 deleteShared();
             return;
@@ -104,12 +123,15 @@ public:
         refresh();
     }
 
-    static bool isRunning() noexcept { return shared != nullptr && shared->isTimerRunning(); }
-    static int getInterval() noexcept { return isRunning() ? shared->getTimerInterval() : 0; }
+    static bool isRunning() noexcept
+    {
+        return shared != nullptr && shared->timer != nullptr && shared->timer->isRunning();
+    }
+    static int getInterval() noexcept { return isRunning() ? shared->timer->getInterval() : 0; }
+    static bool isRidingRefresh() noexcept { return isRunning() && shared->timer->isRidingRefresh(); }
 
 private:
     Poller() = default;
-    ~Poller() override { stopTimer(); }
 
     static void deleteShared()
     {
@@ -117,7 +139,7 @@ private:
         shared = nullptr;
     }
 
-    void timerCallback() override
+    void poll()
     {
         bool delivered = false;
         delivering = true;
@@ -133,15 +155,23 @@ private:
             return;
         }
 
+        if (timer == nullptr)
+            return;
+
         // Automation comes in runs: while one lasts the relays keep up at the fast rate; a second
         // without any slows the look down to the idle rate, and the next change speeds it up again.
+        // At a window's refresh a look wakes nothing, so it stays at the fast rate there.
         idlePolls = delivered ? 0 : idlePolls + 1;
-        const int interval = idlePolls * pollIntervalMs >= 1000 ? idlePollIntervalMs : pollIntervalMs;
-        if (getTimerInterval() != interval)
-            startTimer(interval);
+        const bool idle = idlePolls * pollIntervalMs >= 1000 && !timer->isRidingRefresh();
+        const int interval = idle ? idlePollIntervalMs : pollIntervalMs;
+        if (timer->getInterval() != interval)
+            timer->start(interval);
     }
 
     static inline Poller* shared = nullptr;
+    std::unique_ptr<RefreshTimer> timer;
+    juce::Component* rideOn = nullptr;
+    juce::Component noWindow;
     std::vector<ParameterChangeRelay*> relays;
     bool delivering = false;
     int idlePolls = 0;
@@ -163,6 +193,7 @@ ParameterChangeRelay::ParameterChangeRelay(const std::vector<juce::RangedAudioPa
     if (shownBy != nullptr)
     {
         // Changes wait while nobody can see them and arrive, latest first, as the control shows.
+        control = shownBy;
         watcher = std::make_unique<ShowingWatcher>(*shownBy);
         seen = watcher->mayBeSeen();
         watcher->onChange = [this]
@@ -207,6 +238,11 @@ bool ParameterChangeRelay::deliverPendingChanges()
             delivered = true;
         }
     return delivered;
+}
+
+bool ParameterChangeRelay::isPollingAtRefresh() noexcept
+{
+    return Poller::isRidingRefresh();
 }
 
 int ParameterChangeRelay::getPollingInterval() noexcept

@@ -52,6 +52,9 @@ public:
         in no window counts as seen). */
     static bool isPolling() noexcept;
 
+    /** Whether the shared timer rides on the refresh of a seen control's window. */
+    static bool isPollingAtRefresh() noexcept;
+
 private:
     class Slot;
     class Poller;
@@ -61,6 +64,7 @@ private:
     Callback callback;
     std::vector<std::unique_ptr<Slot>> slots;
     std::unique_ptr<ShowingWatcher> watcher;
+    juce::Component::SafePointer<juce::Component> control;
     bool seen = true;
 
     JUCE_DECLARE_NON_COPYABLE(ParameterChangeRelay)
