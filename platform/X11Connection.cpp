@@ -17,10 +17,23 @@ std::mutex& connectionMutex()
 }
 
 #if JUCE_LINUX || JUCE_BSD
+// Guarded by connectionMutex.
+Display* sharedDisplay = nullptr;
+
 Display* openConnection()
 {
-    static Display* const display = XOpenDisplay(nullptr);
-    return display;
+    if (sharedDisplay == nullptr)
+        sharedDisplay = XOpenDisplay(nullptr);
+    return sharedDisplay;
+}
+
+void closeConnection()
+{
+    if (sharedDisplay == nullptr)
+        return;
+    XCloseDisplay(sharedDisplay);
+    X11ErrorFilter::removeConnection(sharedDisplay);
+    sharedDisplay = nullptr;
 }
 
 void sync(void* display)
@@ -32,6 +45,8 @@ void* openConnection()
 {
     return nullptr;
 }
+
+void closeConnection() {}
 
 void sync(void*) {}
 #endif
@@ -50,6 +65,12 @@ X11Connection::Session::Session() : lock(connectionMutex()), display(openConnect
 // Nothing to wait for at the end: every request made here has a reply, and an error takes a reply's
 // place, so it has been handled by the time the request returns.
 X11Connection::Session::~Session() = default;
+
+void X11Connection::close()
+{
+    const std::lock_guard<std::mutex> lock(connectionMutex());
+    closeConnection();
+}
 
 bool X11Connection::Session::failed() const
 {

@@ -7,8 +7,8 @@
 namespace ov::platform
 {
 
-/** The platform layer's own X connection, opened once for the life of the process (opening one per
-    query would be far too slow) and shared by its window queries. A Session locks it, keeps the
+/** The platform layer's own X connection, opened on first use and kept until close() (opening one
+    per query would be far too slow), shared by its window queries. A Session locks it, keeps the
     error filter in place and tells whether any request made meanwhile failed, so a window that
     vanishes between two requests never ends the process. Only requests with a reply belong in a
     session: their errors arrive before they return.
@@ -38,6 +38,10 @@ public:
         void* display = nullptr;
         unsigned long errorsBefore = 0;
     };
+
+    /** Closes the connection while nothing needs it (no editor is open); the next Session opens a
+        new one. Waits for a session in progress to end. */
+    static void close();
 
 private:
     X11Connection() = delete;

@@ -116,6 +116,19 @@ void X11ErrorFilter::addConnection(void* display)
     jassertfalse; // more connections of our own than anyone expects
 }
 
+void X11ErrorFilter::removeConnection(void* display)
+{
+    if (display == nullptr)
+        return;
+
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    if (auto* connection = findConnection(static_cast<Display*>(display)))
+    {
+        connection->display.store(nullptr, std::memory_order_release);
+        connection->errors.store(0, std::memory_order_relaxed);
+    }
+}
+
 unsigned long X11ErrorFilter::getErrorCount(void* display)
 {
     if (display == nullptr)
@@ -131,6 +144,8 @@ X11ErrorFilter::Scope::Scope() {}
 X11ErrorFilter::Scope::~Scope() {}
 
 void X11ErrorFilter::addConnection(void*) {}
+
+void X11ErrorFilter::removeConnection(void*) {}
 
 unsigned long X11ErrorFilter::getErrorCount(void*)
 {

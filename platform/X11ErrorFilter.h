@@ -31,6 +31,9 @@ public:
         last Scope goes, so each user adds its own again while a Scope lives. */
     static void addConnection(void* display);
 
+    /** Forgets a connection of ours that has been closed, so its place can be taken again. */
+    static void removeConnection(void* display);
+
     /** How many errors were taken on that connection so far (0 for one never added). */
     static unsigned long getErrorCount(void* display);
 

@@ -181,7 +181,12 @@ std::string CaseReport::memoryLine() const
             signedMiB(result.closed.residentMiB - base) + "); after " + std::to_string(result.cyclesRun) +
             " more open/close cycles " + mib(result.afterCycles.residentMiB) + " (" +
             signedMiB(result.afterCycles.residentMiB - base) + "); after that and malloc_trim " +
-            mib(result.afterTrim.residentMiB) + " (" + signedMiB(result.afterTrim.residentMiB - base) + ")";
+            mib(result.afterTrim.residentMiB) + " (" + signedMiB(result.afterTrim.residentMiB - base) + ")" +
+            // The rest is program code the editor ran, pages of files the system may drop at will.
+            "; of it private (RssAnon), above loaded: closed " +
+            signedMiB(result.closed.anonymousMiB - result.loaded.anonymousMiB) + ", after the cycles " +
+            signedMiB(result.afterCycles.anonymousMiB - result.loaded.anonymousMiB) + ", after malloc_trim " +
+            signedMiB(result.afterTrim.anonymousMiB - result.loaded.anonymousMiB);
     else
         line += " (" + signedMiB(base - result.beforeLoad.residentMiB) + " for the instances); after " +
                 fixed(options.seconds, 0) + " s " + mib(result.open.residentMiB);

@@ -8,6 +8,7 @@
 #include "framework/SettingsIds.h"
 #include "framework/gui/editor/WebPageOpener.h"
 #include "framework/gui/look/LookAndFeel.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,67 @@ TEST_F(PluginEditorBase, ClosingTheLastEditorResetsJucesDefaultLookAndFeel)
         << "one look-and-feel while any editor is open";
     closeEditor(second);
     EXPECT_FALSE(isFrameworkDefaultLookAndFeel());
+}
+
+/** Text in the framework's regular font, drawn by the software renderer. */
+juce::Image drawTextWith(const juce::Component& editor)
+{
+    const auto& look = dynamic_cast<ov::pluginCore::LookAndFeel&>(editor.getLookAndFeel());
+    juce::Image image(juce::Image::RGB, 120, 40, true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::white);
+    g.setFont(look.getOvFonts().regular.withHeight(20.0f));
+    g.drawText("Kelo 440 Hz", image.getBounds(), juce::Justification::centred);
+    return image;
+}
+
+bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
+bool hasLitPixels(const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getBrightness() > 0.5f)
+                return true;
+    return false;
+}
+
+TEST_F(PluginEditorBase, TheLastEditorToCloseEmptiesTheImageCacheAndHandsFreedMemoryBack)
+{
+    auto first = openEditor();
+    auto second = openEditor();
+    const auto before = drawTextWith(*first);
+    ASSERT_TRUE(hasLitPixels(before));
+    const juce::int64 cachedImageKey = 0x6b656c6f;
+    juce::ImageCache::addImageToCache(juce::Image(juce::Image::ARGB, 16, 16, true), cachedImageKey);
+
+    closeEditor(first);
+    kelotest::pumpMessagesFor(50);
+    EXPECT_EQ(*world.memoryReturns, 0) << "another editor is still open";
+    EXPECT_TRUE(juce::ImageCache::getFromHashCode(cachedImageKey).isValid());
+
+    closeEditor(second);
+    EXPECT_FALSE(juce::ImageCache::getFromHashCode(cachedImageKey).isValid());
+    EXPECT_EQ(*world.memoryReturns, 0) << "not before the host has taken the window down as well";
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([this] { return *world.memoryReturns > 0; }));
+    kelotest::pumpMessagesFor(50);
+    EXPECT_EQ(*world.memoryReturns, 1);
+
+    // The next editor makes its fonts again and draws the same text; it hands memory back only
+    // when it goes.
+    auto third = openEditor();
+    EXPECT_TRUE(samePixels(drawTextWith(*third), before));
+    kelotest::pumpMessagesFor(50);
+    EXPECT_EQ(*world.memoryReturns, 1);
+    closeEditor(third);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([this] { return *world.memoryReturns == 2; }));
 }
 
 //==============================================================================

@@ -151,6 +151,27 @@ TEST_F(X11ErrorFilterOnScreen, AnErrorOnThePlatformConnectionNeverReachesTheHost
     EXPECT_TRUE(hostErrors.empty());
 }
 
+TEST_F(X11ErrorFilterOnScreen, AClosedPlatformConnectionIsOpenedAgainAndItsErrorsStayFiltered)
+{
+    HostErrorHandler host;
+    const X11ErrorFilter::Scope instance;
+    // More rounds than the filter has places: each closed connection has to give its place up.
+    for (int round = 0; round < 12; ++round)
+    {
+        {
+            X11Connection::Session session;
+            auto* display = static_cast<Display*>(session.getDisplay());
+            ASSERT_NE(display, nullptr) << "round " << round;
+            EXPECT_FALSE(session.failed()) << "round " << round;
+            queryVanishedWindow(display);
+            EXPECT_TRUE(session.failed()) << "round " << round;
+        }
+        X11Connection::close();
+        X11Connection::close(); // closing twice is harmless
+    }
+    EXPECT_TRUE(hostErrors.empty());
+}
+
 TEST_F(X11ErrorFilterOnScreen, WindowQueriesAboutAVanishedWindowAnswerWithoutReachingTheHost)
 {
     HostErrorHandler host;

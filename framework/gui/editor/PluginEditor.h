@@ -4,6 +4,7 @@
 #include "framework/UpdateChecker.h"
 #include "framework/gui/editor/ComponentVisibilityObserver.h"
 #include "framework/gui/editor/EditorServices.h"
+#include "framework/gui/editor/LastEditorRelease.h"
 #include "framework/gui/editor/PluginMoveDetector.h"
 #include "framework/gui/editor/SizeLimits.h"
 #include "framework/gui/editor/UpdateChangeLogComponent.h"
@@ -118,6 +119,8 @@ private:
     juce::int64 now() const;
 
     const EditorServices services;
+    // First, so that it goes last: after the editor's views and looks.
+    std::shared_ptr<LastEditorRelease> lastEditorRelease;
     std::shared_ptr<DefaultPluginLookAndFeel> lookAndFeelHolder;
     std::unique_ptr<juce::ResizableCornerComponent> resizer;
     std::unique_ptr<PluginEditorListener> editorListener;
