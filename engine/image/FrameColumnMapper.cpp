@@ -1,5 +1,7 @@
 #include "engine/image/FrameColumnMapper.h"
 
+#include "engine/image/FastDecibels.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -13,6 +15,9 @@ namespace
 {
 constexpr float minimumDb = -140.0f;
 constexpr float minimumEnhancedMagnitude = 1.0e-7f;
+
+// Far more than FastDecibels and log10f can disagree by.
+constexpr float floorMargin = 1.0e-3f;
 
 // Bounds the pending ring for absurdly small hops (energy reassigned further ahead is dropped).
 constexpr int maxPendingColumns = 1024;
@@ -28,6 +33,16 @@ int FrameColumnMapper::pendingColumnCount(int windowLength, int hop) noexcept
     if (windowLength <= 0 || hop <= 0)
         return 1;
     return static_cast<int>(std::ceil(static_cast<float>(windowLength) / static_cast<float>(hop))) + 1;
+}
+
+float FrameColumnMapper::decibelsFromMagnitude(float magnitude, float floor) noexcept
+{
+    // Near the floor the exact value decides, as it always did, whether a pixel is background or
+    // the map's first entry; everywhere else the fast one is finer than any entry.
+    const float dB = std::max(FastDecibels::fromMagnitude(magnitude), minimumDb);
+    if (std::abs(dB - floor) > floorMargin)
+        return dB;
+    return std::max(20.0f * std::log10(magnitude), minimumDb);
 }
 
 float FrameColumnMapper::levelFromDb(float dB, float floor, float ceiling) noexcept
@@ -172,7 +187,7 @@ void FrameColumnMapper::mapEnhanced(const SpectralFrame& f, const FrequencyScale
         if (!(frequency > lowHz && frequency < highHz))
             continue;
 
-        const float dB = std::max(20.0f * std::log10(bin.magnitude), minimumDb);
+        const float dB = decibelsFromMagnitude(bin.magnitude, floor);
         const float level = levelFromDb(dB, floor, ceiling);
         if (!(level > 0.0f))
             continue;
@@ -213,7 +228,7 @@ void FrameColumnMapper::mapClassic(const SpectralFrame& f, const FrequencyScale&
         for (int k = row.first; k < row.end; ++k)
             v = std::max(v, f[k].magnitude);
 
-        const float dB = v > 0.0f ? std::max(20.0f * std::log10(v), minimumDb) : minimumDb;
+        const float dB = v > 0.0f ? decibelsFromMagnitude(v, floor) : minimumDb;
         column[r] = levelFromDb(dB, floor, ceiling);
     }
 }

@@ -42,6 +42,10 @@ public:
     /** Pending columns for a window length and hop: ceil(length / hop) + 1. */
     static int pendingColumnCount(int windowLength, int hop) noexcept;
 
+    /** 20 log10 (magnitude), not below -140 dB: within a few float steps of the exact value, and
+        as log10f gives it next to floor, where it decides whether the level is above 0. */
+    static float decibelsFromMagnitude(float magnitude, float floor) noexcept;
+
     /** A level in dB to 0..1: floor gives 0, ceiling 1; a zero-width range gives 0 or 1. */
     static float levelFromDb(float dB, float floor, float ceiling) noexcept;
 
