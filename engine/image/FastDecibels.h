@@ -24,26 +24,22 @@ public:
         return ofUnusual(magnitude);
     }
 
-private:
-    static constexpr float decibelsPerOctave = 6.020599913279624f;     // 20 log10(2)
-    static constexpr float twiceDecibelsPerNeper = 17.37177927613007f; // 2 * 20 / ln(10)
-
-    // Only for positive, finite, normal magnitudes.
+    /** The same for a positive, finite, normal magnitude only; any other float gives a finite but
+        meaningless number. No branch, so that a loop of them can take several at once. */
     static float ofNormal(float magnitude) noexcept
     {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &magnitude, sizeof(bits));
-        int octaves = static_cast<int>((bits >> 23) & 0xffu) - 127;
+        const int exponent = static_cast<int>((bits >> 23) & 0xffu) - 127;
 
-        // The mantissa in [sqrt(1/2), sqrt(2)) keeps the series short: |s| stays below 0.172.
-        bits = (bits & 0x007fffffu) | 0x3f800000u;
+        // The mantissa in [sqrt(1/2), sqrt(2)) keeps the series short: |s| stays below 0.172. It
+        // is halved on its bits, as an integer choice: compilers leave float choices as branches.
+        std::uint32_t mantissaBits = (bits & 0x007fffffu) | 0x3f800000u; // [1, 2)
+        const bool high = mantissaBits > 0x3fb504f3u;                    // above sqrt(2)
+        mantissaBits -= high ? 0x00800000u : 0u;
+        const int octaves = exponent + (high ? 1 : 0);
         float m = 0.0f;
-        std::memcpy(&m, &bits, sizeof(m));
-        if (m > 1.41421356f)
-        {
-            m *= 0.5f;
-            ++octaves;
-        }
+        std::memcpy(&m, &mantissaBits, sizeof(m));
 
         // ln(m) = 2 atanh(s) = 2 (s + s^3/3 + s^5/5 + ...), s = (m - 1) / (m + 1); the terms left
         // out come to under 1e-9 dB.
@@ -53,6 +49,10 @@ private:
             1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f))));
         return static_cast<float>(octaves) * decibelsPerOctave + twiceDecibelsPerNeper * s * series;
     }
+
+private:
+    static constexpr float decibelsPerOctave = 6.020599913279624f;     // 20 log10(2)
+    static constexpr float twiceDecibelsPerNeper = 17.37177927613007f; // 2 * 20 / ln(10)
 
     static float ofUnusual(float magnitude) noexcept
     {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -159,6 +160,60 @@ TEST(FastDecibels, ColourEntriesAreTheExactOnes)
             ++compared;
         }
         EXPECT_GT(compared, 1000000);
+    }
+}
+} // namespace
+
+namespace
+{
+// The classic rows' levels, as row-by-row log10f gave them: the same above-0 decision everywhere,
+// the same level within the fast value's error.
+TEST(FastDecibels, RowLevelsAreLog10fsLevels)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Range
+    {
+        float floor, ceiling;
+    };
+    for (const auto& r :
+         {Range{-100.0f, 0.0f}, Range{-140.0f, 0.0f}, Range{-20.0f, -80.0f}, Range{-60.0f, -60.0f},
+          Range{-140.0f, -140.0f}, Range{std::numeric_limits<float>::quiet_NaN(), 0.0f}})
+    {
+        std::vector<float> magnitudes{0.0f,
+                                      -0.0f,
+                                      -1.0f,
+                                      std::numeric_limits<float>::denorm_min(),
+                                      std::numeric_limits<float>::min() / 2.0f,
+                                      std::numeric_limits<float>::min(),
+                                      std::numeric_limits<float>::quiet_NaN(),
+                                      inf,
+                                      std::numeric_limits<float>::max(),
+                                      1.0e-7f,
+                                      1.0f};
+        if (std::isfinite(r.floor))
+        {
+            const float atFloor = static_cast<float>(std::pow(10.0, static_cast<double>(r.floor) / 20.0));
+            for (int step = -40; step <= 40; ++step)
+                magnitudes.push_back(
+                    floatFromBits(static_cast<std::uint32_t>(static_cast<int>(bitsOf(atFloor)) + step)));
+        }
+        for (std::uint32_t bits = bitsOf(1.0e-8f); bits <= bitsOf(2.0f); bits += 100003)
+            magnitudes.push_back(floatFromBits(bits));
+
+        std::vector<float> levels(magnitudes.size(), -1.0f);
+        FrameColumnMapper::levelsFromMagnitudes(magnitudes.data(), levels.data(),
+                                                static_cast<int>(levels.size()), r.floor, r.ceiling);
+
+        const float width = std::abs(r.ceiling - r.floor);
+        const float tolerance = 3.0e-5f / (width > 1.0f ? width : 1.0f); // also for a NaN floor
+        for (size_t i = 0; i < magnitudes.size(); ++i)
+        {
+            const float m = magnitudes[i];
+            const float dB = m > 0.0f ? std::max(20.0f * std::log10(m), -140.0f) : -140.0f;
+            const float expected = FrameColumnMapper::levelFromDb(dB, r.floor, r.ceiling);
+            ASSERT_EQ(levels[i] > 0.0f, expected > 0.0f) << "floor " << r.floor << " magnitude " << m;
+            ASSERT_NEAR(levels[i], expected, tolerance) << "floor " << r.floor << " magnitude " << m;
+        }
     }
 }
 } // namespace
