@@ -1,5 +1,7 @@
 #include "engine/image/FrameColumnMapper.h"
 
+#include "engine/image/FastDecibels.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -13,6 +15,9 @@ namespace
 {
 constexpr float minimumDb = -140.0f;
 constexpr float minimumEnhancedMagnitude = 1.0e-7f;
+
+// Far more than FastDecibels and log10f can disagree by.
+constexpr float floorMargin = 1.0e-3f;
 
 // Bounds the pending ring for absurdly small hops (energy reassigned further ahead is dropped).
 constexpr int maxPendingColumns = 1024;
@@ -28,6 +33,16 @@ int FrameColumnMapper::pendingColumnCount(int windowLength, int hop) noexcept
     if (windowLength <= 0 || hop <= 0)
         return 1;
     return static_cast<int>(std::ceil(static_cast<float>(windowLength) / static_cast<float>(hop))) + 1;
+}
+
+float FrameColumnMapper::decibelsFromMagnitude(float magnitude, float floor) noexcept
+{
+    // Near the floor the exact value decides, as it always did, whether a pixel is background or
+    // the map's first entry; everywhere else the fast one is finer than any entry.
+    const float dB = std::max(FastDecibels::fromMagnitude(magnitude), minimumDb);
+    if (std::abs(dB - floor) > floorMargin)
+        return dB;
+    return std::max(20.0f * std::log10(magnitude), minimumDb);
 }
 
 float FrameColumnMapper::levelFromDb(float dB, float floor, float ceiling) noexcept
@@ -46,6 +61,7 @@ void FrameColumnMapper::prepare(int height)
 {
     height = std::max(height, 0);
     classicRows.reserve(height);
+    rowMagnitudes.resize(toIndex(height));
     ensurePendingColumns(std::max(pendingCount, 1), height);
 }
 
@@ -172,7 +188,7 @@ void FrameColumnMapper::mapEnhanced(const SpectralFrame& f, const FrequencyScale
         if (!(frequency > lowHz && frequency < highHz))
             continue;
 
-        const float dB = std::max(20.0f * std::log10(bin.magnitude), minimumDb);
+        const float dB = decibelsFromMagnitude(bin.magnitude, floor);
         const float level = levelFromDb(dB, floor, ceiling);
         if (!(level > 0.0f))
             continue;
@@ -199,6 +215,8 @@ void FrameColumnMapper::mapClassic(const SpectralFrame& f, const FrequencyScale&
     const int size = f.size();
     const int lastBin = std::min(size - 1, f.getFormat().fftSize / 2);
     classicRows.update(scale, height, binWidth, lowHz, highHz, lastBin, size);
+    if (rowMagnitudes.size() < toIndex(height))
+        rowMagnitudes.resize(toIndex(height));
 
     const auto magnitudeAt = [&f, size](int k) { return k >= 0 && k < size ? f[k].magnitude : 0.0f; };
 
@@ -213,8 +231,47 @@ void FrameColumnMapper::mapClassic(const SpectralFrame& f, const FrequencyScale&
         for (int k = row.first; k < row.end; ++k)
             v = std::max(v, f[k].magnitude);
 
-        const float dB = v > 0.0f ? std::max(20.0f * std::log10(v), minimumDb) : minimumDb;
-        column[r] = levelFromDb(dB, floor, ceiling);
+        rowMagnitudes[toIndex(r)] = v;
+    }
+
+    levelsFromMagnitudes(rowMagnitudes.data(), column, height, floor, ceiling);
+}
+
+void FrameColumnMapper::levelsFromMagnitudes(const float* magnitudes, float* levels, int count, float floor,
+                                             float ceiling) noexcept
+{
+    constexpr float smallest = std::numeric_limits<float>::min();
+    constexpr float largest = std::numeric_limits<float>::max();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+
+    // Without branches (the dB of every row is worked out, then chosen), so that the compiler
+    // takes several rows at once. A NaN, a zero or a subnormal magnitude is at -140 dB.
+    for (int r = 0; r < count; ++r)
+    {
+        const float v = magnitudes[r];
+        const bool normal = (v >= smallest) & (v <= largest);
+        const float dB = std::max(FastDecibels::ofNormal(v), minimumDb);
+        const float unusual = v > largest ? infinity : minimumDb;
+        levels[r] = normal ? dB : unusual;
+    }
+
+    for (int r = 0; r < count; ++r)
+        if (std::abs(levels[r] - floor) <= floorMargin)
+            levels[r] =
+                magnitudes[r] > 0.0f ? std::max(20.0f * std::log10(magnitudes[r]), minimumDb) : minimumDb;
+
+    // levelFromDb, row by row.
+    const float range = ceiling - floor;
+    if (range == 0.0f)
+    {
+        for (int r = 0; r < count; ++r)
+            levels[r] = levels[r] > floor ? 1.0f : 0.0f;
+        return;
+    }
+    for (int r = 0; r < count; ++r)
+    {
+        const float level = (levels[r] - floor) / range;
+        levels[r] = level > 0.0f ? std::min(level, 1.0f) : 0.0f;
     }
 }
 

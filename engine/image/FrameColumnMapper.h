@@ -42,6 +42,15 @@ public:
     /** Pending columns for a window length and hop: ceil(length / hop) + 1. */
     static int pendingColumnCount(int windowLength, int hop) noexcept;
 
+    /** 20 log10 (magnitude), not below -140 dB: within a few float steps of the exact value, and
+        as log10f gives it next to floor, where it decides whether the level is above 0. */
+    static float decibelsFromMagnitude(float magnitude, float floor) noexcept;
+
+    /** levelFromDb (decibelsFromMagnitude (m, floor)) of each of count magnitudes, several at
+        once; a magnitude of 0 or less, or NaN, is at -140 dB. */
+    static void levelsFromMagnitudes(const float* magnitudes, float* levels, int count, float floor,
+                                     float ceiling) noexcept;
+
     /** A level in dB to 0..1: floor gives 0, ceiling 1; a zero-width range gives 0 or 1. */
     static float levelFromDb(float dB, float floor, float ceiling) noexcept;
 
@@ -60,6 +69,7 @@ private:
     int pendingHeight = 0;
     int pendingHead = 0;
     ClassicRowTable classicRows;
+    std::vector<float> rowMagnitudes; // classic: each row's magnitude, before its level
     float lowHz = 0.0f, highHz = 20000.0f;
 };
 
