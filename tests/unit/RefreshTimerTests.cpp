@@ -61,46 +61,38 @@ TEST(RefreshTimer, OffScreenItIsAPlainTimer)
     EXPECT_EQ(calls, stoppedAt);
 }
 
-TEST(RefreshTimerOnScreen, CallsOnlyAtTheWindowsRefreshes)
+TEST(RefreshTimerOnScreen, CallsOnlyAtTheWindowsRefreshesAndKeepsItsInterval)
 {
     if (!kelotest::X11AtomGuard::isDisplayAvailable())
         GTEST_SKIP() << "no display";
 
-    Window window;
-    RefreshCounter counter(window.child);
-    int calls = 0;
-    RefreshTimer timer(window.child, [&] { ++calls; });
-    // Asked for more often than the display refreshes: a timer of its own would call many times
-    // between two refreshes.
-    timer.start(1);
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return timer.isRidingRefresh(); }, 2000));
+    // Asked for more often than the display refreshes, a timer of its own would call many times
+    // between two refreshes: at the refreshes it calls at each one. Asked for every 45 ms, it calls
+    // at the refresh that would otherwise make it late, so never twice within half the interval.
+    for (const int intervalMs : {1, 45})
+    {
+        Window window;
+        RefreshCounter counter(window.child);
+        int calls = 0;
+        RefreshTimer timer(window.child, [&] { ++calls; });
+        timer.start(intervalMs);
+        ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return timer.isRidingRefresh(); }, 2000)) << intervalMs;
 
-    calls = 0;
-    counter.refreshes = 0;
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return counter.refreshes >= 20; }, 5000));
-    EXPECT_GE(calls, counter.refreshes - 1);
-    EXPECT_LE(calls, counter.refreshes + 1);
-}
+        calls = 0;
+        counter.refreshes = 0;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return counter.refreshes >= 40; }, 8000)) << intervalMs;
+        const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
 
-TEST(RefreshTimerOnScreen, KeepsItsIntervalAtTheRefreshes)
-{
-    if (!kelotest::X11AtomGuard::isDisplayAvailable())
-        GTEST_SKIP() << "no display";
-
-    Window window;
-    RefreshCounter counter(window.child);
-    int calls = 0;
-    RefreshTimer timer(window.child, [&] { ++calls; });
-    timer.start(45);
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return timer.isRidingRefresh(); }, 2000));
-
-    // The refresh comes at least every 45 ms here: every call is at a refresh, and at most every
-    // other refresh carries one.
-    calls = 0;
-    counter.refreshes = 0;
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return counter.refreshes >= 40; }, 8000));
-    EXPECT_GE(calls, 2);
-    EXPECT_LE(calls, counter.refreshes / 2 + 1);
+        EXPECT_LE(calls, counter.refreshes + 1) << intervalMs;
+        if (intervalMs == 1)
+            EXPECT_GE(calls, counter.refreshes - 1);
+        else
+        {
+            EXPECT_GE(calls, 2);
+            EXPECT_LE(calls, (int)(elapsedMs / (intervalMs / 2.0)) + 2) << elapsedMs;
+        }
+    }
 }
 
 TEST(RefreshTimerOnScreen, GoesOnWithoutTheWindowAndRidesItsRefreshAgainWhenItComesBack)
