@@ -2,6 +2,7 @@
 
 #include "engine/colour/ColourMap.h"
 #include "engine/image/ImageStamp.h"
+#include "engine/image/PageImageType.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -71,7 +72,7 @@ private:
                     const ImageStamp::Changes& runs, int base);
     void startEpoch() noexcept;
 
-    juce::SoftwareImageType imageType;
+    PageImageType imageType;
     // The visible picture's epoch and the columns drawn in it; epochs only ever grow, so a stamp
     // is never mistaken for one of a picture made before a resize or a release.
     std::int64_t epoch = 0;
