@@ -41,9 +41,10 @@ void RefreshTimer::stop()
 
 void RefreshTimer::attach()
 {
-    if (component == nullptr)
+    auto* c = component.getComponent();
+    if (c == nullptr)
         return;
-    component->addComponentListener(this);
+    c->addComponentListener(this);
     followPeer();
 }
 
@@ -52,13 +53,14 @@ void RefreshTimer::detach()
     if (peer != nullptr && juce::ComponentPeer::isValidPeer(peer))
         peer->removeVBlankListener(this);
     peer = nullptr;
-    if (component != nullptr)
-        component->removeComponentListener(this);
+    if (auto* c = component.getComponent())
+        c->removeComponentListener(this);
 }
 
 void RefreshTimer::followPeer()
 {
-    auto* newPeer = component != nullptr ? component->getPeer() : nullptr;
+    auto* c = component.getComponent();
+    auto* newPeer = c != nullptr ? c->getPeer() : nullptr;
     // A peer that went away took its listeners with it, and a new one may sit at its address:
     // adding again is harmless, the list holds each listener once.
     if (newPeer != peer && peer != nullptr && juce::ComponentPeer::isValidPeer(peer))

@@ -49,7 +49,8 @@ private:
     void rideOnTimer();
     void fire(double now);
 
-    juce::Component* component;
+    // Weak: a stopped timer does not listen, and its component may go meanwhile.
+    juce::Component::SafePointer<juce::Component> component;
     juce::ComponentPeer* peer = nullptr;
     std::function<void()> callback;
     int interval = 0;
