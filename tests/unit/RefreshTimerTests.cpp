@@ -164,3 +164,18 @@ TEST(RefreshTimerOnScreen, OutlivesItsComponent)
     EXPECT_TRUE(kelotest::pumpMessagesUntil([&] { return calls >= goneAt + 3; }, 2000));
     timer.stop();
 }
+
+TEST(RefreshTimer, AStoppedTimerOutlivesItsComponent)
+{
+    // Stopped, it listens to nothing, so it hears nothing of its component going.
+    auto component = std::make_unique<juce::Component>();
+    int calls = 0;
+    RefreshTimer timer(*component, [&] { ++calls; });
+    timer.start(10);
+    timer.stop();
+    component.reset();
+
+    timer.start(10);
+    EXPECT_TRUE(kelotest::pumpMessagesUntil([&] { return calls >= 2; }, 1000));
+    timer.stop();
+}
