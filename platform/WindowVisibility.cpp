@@ -41,24 +41,11 @@ bool WindowVisibility::isViewable(void* nativeWindow)
     if (display == nullptr)
         return true;
 
-    // Several watchers of one window ask at nearly the same refresh: one round trip serves them.
-    struct Answer
-    {
-        Window window = 0;
-        double time = 0.0;
-        bool viewable = false;
-    };
-    static Answer last;
-    const auto now = juce::Time::getMillisecondCounterHiRes();
-    if (last.window == window && now - last.time >= 0.0 && now - last.time < answerLifeMs)
-        return last.viewable;
-
     // A request with a reply: a window that no longer exists makes it fail at once.
     XWindowAttributes attributes{};
-    const bool viewable =
-        XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
-    last = {window, now, viewable};
-    return viewable;
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return false;
+    return attributes.map_state == IsViewable;
 }
 
 #else

@@ -16,9 +16,6 @@ public:
     /** nativeWindow: an HWND or X11 Window, or null. */
     static bool isViewable(void* nativeWindow);
 
-    /** An answer about the same window this young is given again without asking (message thread). */
-    static constexpr double answerLifeMs = 20.0;
-
 private:
     WindowVisibility() = delete;
 };

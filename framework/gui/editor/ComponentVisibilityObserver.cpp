@@ -123,7 +123,8 @@ private:
 
     bool isWindowShowing() const { return readWindow().window; }
 
-    static constexpr double answerLifeMs = platform::WindowVisibility::answerLifeMs;
+    // Just over one refresh at 60 Hz: observers polling at neighbouring refreshes share it too.
+    static constexpr double answerLifeMs = 20.0;
 
     void report(bool visible)
     {

@@ -77,10 +77,8 @@ void RefreshTimer::componentParentHierarchyChanged(juce::Component&)
 
 void RefreshTimer::componentBeingDeleted(juce::Component&)
 {
-    const auto wasInterval = interval;
     detach();
     component = nullptr;
-    interval = wasInterval;
     if (isRunning())
         rideOnTimer();
 }
