@@ -122,6 +122,15 @@ struct EditorWindow
         elsewhere.addAndMakeVisible(elsewhereButton);
         kelotest::pumpMessagesUntil([this] { return elsewhere.isShowing(); }, 2000);
         kelotest::pumpMessagesFor(50);
+
+        // JUCE keeps the pointer where an earlier test's window last saw it, and the new editor may
+        // lie there: a trip through a window of ours and off every window tells it where it is.
+        moveOver(elsewhereButton);
+        moveTo({5, 5});
+        kelotest::pumpMessagesUntil(
+            [] {
+                return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == nullptr;
+            });
     }
     ~EditorWindow()
     {
