@@ -97,9 +97,12 @@ if [ "$host" = 1 ]; then
         "$hostbench" --case="$name" --intervals="$runs" --x-server-pid="$xvfb_pid" --rows="$work/rows.md" \
             --details="$work/details.md" --screenshot="$shots/$name.png" || status=1
     done < <("$hostbench" --list)
-    # The same host with a do-nothing JUCE plug-in of the same parameters, for comparison.
-    "$hostbench" --case=closed-16 --intervals="$runs" --bundle="$yardstick" --yardstick --x-server-pid="$xvfb_pid" \
-        --rows="$work/rows.md" --details="$work/details.md" || status=1
+    # The same host with a do-nothing JUCE plug-in of the same parameters, for comparison: what an open
+    # editor that never draws costs, and what closed instances cost whatever they are.
+    for name in default-static-classic closed-16; do
+        "$hostbench" --case="$name" --intervals="$runs" --bundle="$yardstick" --yardstick \
+            --x-server-pid="$xvfb_pid" --rows="$work/rows.md" --details="$work/details.md" || status=1
+    done
 
     cat "$work/rows.md" >> "$work/host.md"
     echo >> "$work/host.md"

@@ -117,7 +117,9 @@ std::string CaseReport::goalRows() const
         const auto last = result.afterCycles.residentMiB - result.loaded.residentMiB;
         rows += row(benchCase.title + ": memory after the editor closed, above before it opened (after " +
                         std::to_string(result.cyclesRun) + " more cycles)",
-                    signedMiB(first) + " (" + signedMiB(last) + ")",
+                    signedMiB(first) + " (" + signedMiB(last) + "); of it private " +
+                        signedMiB(result.closed.anonymousMiB - result.loaded.anonymousMiB) + " (" +
+                        signedMiB(result.afterCycles.anonymousMiB - result.loaded.anonymousMiB) + ")",
                     "at most " + fixed(benchCase.closedMemoryGoalMiB, 0) + " MiB",
                     verdict(std::max(first, last), benchCase.closedMemoryGoalMiB));
     }
