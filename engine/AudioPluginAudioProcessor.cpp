@@ -215,6 +215,13 @@ void AudioPluginAudioProcessor::processBlockInternal(juce::AudioBuffer<float>& b
         return;
     }
 
+    // Stereo, the usual case, is mixed straight into the analysis FIFO: one pass over the block.
+    if (buffer.getNumChannels() == 2)
+    {
+        fftProcessor.pushStereoMix(buffer.getReadPointer(0), buffer.getReadPointer(1), numSamples);
+        return;
+    }
+
     // The mix buffer holds the block size announced in prepareToPlay; a larger block is mixed and
     // handed over in pieces of that size rather than growing the buffer on the audio thread.
     float* mono = monoBuffer.getWritePointer(0);

@@ -178,6 +178,17 @@ void FFTProcessor::pushSamples(const float* samples, int numSamples) noexcept
         wakeRequested.store(true);
 }
 
+void FFTProcessor::pushStereoMix(const float* left, const float* right, int numSamples) noexcept
+{
+    if (frozen.load())
+        return;
+
+    inputFifo.pushAverage(left, right, numSamples);
+
+    if (inputFifo.getNumReady() >= std::min(getWindowLength(), hopSize.load()))
+        wakeRequested.store(true);
+}
+
 void FFTProcessor::flushFifos() noexcept
 {
     inputFifo.flush();

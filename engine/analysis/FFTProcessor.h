@@ -111,6 +111,10 @@ public:
     /** Audio thread. Ignored while frozen. A full input FIFO drops its oldest samples. */
     void pushSamples(const float* samples, int numSamples) noexcept;
 
+    /** Audio thread: pushes the mono mix (left + right) / 2 of a stereo block, as pushSamples of
+        the mix would. Ignored while frozen. */
+    void pushStereoMix(const float* left, const float* right, int numSamples) noexcept;
+
     /** Image thread: the oldest waiting frame, or false when none waits. */
     bool popFrame(SpectralFrame& out) noexcept { return frameFifo.pop(out); }
 

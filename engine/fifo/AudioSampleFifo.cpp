@@ -39,6 +39,28 @@ void AudioSampleFifo::push(const float* samples, int numSamples) noexcept
     positions.finishedWrite(numToWrite);
 }
 
+void AudioSampleFifo::pushAverage(const float* left, const float* right, int numSamples) noexcept
+{
+    if (left == nullptr || right == nullptr || numSamples <= 0)
+        return;
+
+    const int maxWaiting = getCapacity() - 1;
+    if (numSamples > maxWaiting)
+    {
+        left += numSamples - maxWaiting;
+        right += numSamples - maxWaiting;
+        numSamples = maxWaiting;
+    }
+
+    int index = 0;
+    const int numToWrite = positions.prepareToWrite(numSamples, index);
+    const int firstRun = std::min(numToWrite, getCapacity() - index);
+    writeAverageRun(index, left, right, firstRun);
+    writeAverageRun(0, left + firstRun, right + firstRun, numToWrite - firstRun);
+
+    positions.finishedWrite(numToWrite);
+}
+
 bool AudioSampleFifo::read(float* destination, int numToCopy, int numToConsume) noexcept
 {
     if (numToConsume <= 0)
@@ -91,6 +113,28 @@ void AudioSampleFifo::writeRun(int start, const float* samples, int count) noexc
 
     if (i < count)
         storeOne(start + i, samples[i]);
+}
+
+void AudioSampleFifo::writeAverageRun(int start, const float* left, const float* right, int count) noexcept
+{
+    int i = 0;
+    if (count > 0 && (start & 1) != 0)
+    {
+        storeOne(start, (left[0] + right[0]) * 0.5f);
+        i = 1;
+    }
+
+    auto* word = ring.get() + (start + i) / 2;
+    for (; i + 1 < count; i += 2)
+    {
+        const float pair[2] = {(left[i] + right[i]) * 0.5f, (left[i + 1] + right[i + 1]) * 0.5f};
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, pair, sizeof(bits));
+        (word++)->store(bits, std::memory_order_relaxed);
+    }
+
+    if (i < count)
+        storeOne(start + i, (left[i] + right[i]) * 0.5f);
 }
 
 void AudioSampleFifo::storeOne(int index, float value) noexcept

@@ -24,6 +24,10 @@ public:
         dropped first. A block longer than capacity - 1 keeps only its newest capacity - 1 samples. */
     void push(const float* samples, int numSamples) noexcept;
 
+    /** Producer: pushes (left[i] + right[i]) * 0.5f for each i, the same samples as mixing the two
+        channels into a buffer and pushing that, in one pass and without the buffer. */
+    void pushAverage(const float* left, const float* right, int numSamples) noexcept;
+
     /** Consumer. When at least numToConsume samples wait, copies the oldest
         min(numToCopy, numToConsume) of them to destination, consumes numToConsume and returns true. */
     bool read(float* destination, int numToCopy, int numToConsume) noexcept;
@@ -36,6 +40,7 @@ public:
 
 private:
     void writeRun(int start, const float* samples, int count) noexcept;
+    void writeAverageRun(int start, const float* left, const float* right, int count) noexcept;
     void storeOne(int index, float value) noexcept;
     float loadOne(int index) const noexcept;
 

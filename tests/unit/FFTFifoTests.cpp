@@ -1,9 +1,11 @@
+#include "engine/AudioPluginAudioProcessor.h"
 #include "engine/fifo/AudioSampleFifo.h"
 #include "engine/fifo/SpectralFrameFifo.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -137,6 +139,42 @@ TEST(SampleFifo, KeepsEverySampleWhateverItsPositionAndTheBlockLength)
             ASSERT_TRUE(fifo.read(out.data(), toRead, toRead));
             for (const float v : out)
                 ASSERT_EQ(v, expected++) << "capacity " << capacity << ", round " << round;
+        }
+    }
+}
+
+TEST(SampleFifo, AStereoAverageIsExactlyWhatPushingTheBlocksMixGives)
+{
+    // Against the processor's own mix into a buffer, pushed from there: odd and even positions,
+    // the ring's end, blocks that overflow what waits and blocks longer than the ring.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> level(-1.0f, 1.0f);
+    for (const int capacity : {16, 17, 31, 1024})
+    {
+        AudioSampleFifo fused(capacity), mixed(capacity);
+        for (int round = 0; round < 80; ++round)
+        {
+            const int length = 1 + (round * 7) % (capacity + 9);
+            juce::AudioBuffer<float> block(2, length), mono(1, length);
+            for (int i = 0; i < length; ++i)
+            {
+                block.setSample(0, i, level(random));
+                block.setSample(1, i, level(random) * 1e-3f);
+            }
+            ov::kelo::AudioPluginAudioProcessor::downmixToMono(mono, block);
+
+            fused.pushAverage(block.getReadPointer(0), block.getReadPointer(1), length);
+            mixed.push(mono.getReadPointer(0), length);
+            ASSERT_EQ(fused.getNumReady(), mixed.getNumReady());
+
+            // Now and then leave samples waiting, so that later blocks start anywhere and overflow.
+            if (round % 4 != 3)
+                continue;
+            const auto a = drain(fused);
+            const auto b = drain(mixed);
+            ASSERT_EQ(a.size(), b.size());
+            ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0)
+                << "capacity " << capacity << ", round " << round;
         }
     }
 }
