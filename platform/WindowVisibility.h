@@ -16,6 +16,22 @@ public:
     /** nativeWindow: an HWND or X11 Window, or null. */
     static bool isViewable(void* nativeWindow);
 
+    struct State
+    {
+        bool viewable = true;
+        bool minimised = false;
+    };
+
+    /** Whether the window can be seen (as isViewable) and whether it is minimised (X11: a window
+        manager marks it iconic in WM_STATE), for a caller that asks again and again: on X11 the
+        answers are kept and asked afresh only after the window system reported a change (the window
+        or one of its ancestors mapped, unmapped, reparented or destroyed, or the window's WM_STATE
+        changed), so a poll costs no round trip to the X server. Message thread. */
+    static State getState(void* nativeWindow);
+
+    /** How many times getState asked the window system afresh: for tests. */
+    static int getFreshLookCount();
+
 private:
     WindowVisibility() = delete;
 };

@@ -19,12 +19,22 @@ std::mutex& connectionMutex()
 #if JUCE_LINUX || JUCE_BSD
 // Guarded by connectionMutex.
 Display* sharedDisplay = nullptr;
+unsigned long connectionsOpened = 0;
 
 Display* openConnection()
 {
     if (sharedDisplay == nullptr)
+    {
         sharedDisplay = XOpenDisplay(nullptr);
+        if (sharedDisplay != nullptr)
+            ++connectionsOpened;
+    }
     return sharedDisplay;
+}
+
+unsigned long connectionGeneration()
+{
+    return connectionsOpened;
 }
 
 void closeConnection()
@@ -48,11 +58,17 @@ void* openConnection()
 
 void closeConnection() {}
 
+unsigned long connectionGeneration()
+{
+    return 0;
+}
+
 void sync(void*) {}
 #endif
 } // namespace
 
-X11Connection::Session::Session() : lock(connectionMutex()), display(openConnection())
+X11Connection::Session::Session()
+    : lock(connectionMutex()), display(openConnection()), generation(connectionGeneration())
 {
     if (display == nullptr)
         return;

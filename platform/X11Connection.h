@@ -11,7 +11,7 @@ namespace ov::platform
     per query would be far too slow), shared by its window queries. A Session locks it, keeps the
     error filter in place and tells whether any request made meanwhile failed, so a window that
     vanishes between two requests never ends the process. Only requests with a reply belong in a
-    session: their errors arrive before they return.
+    session, or ones followed by a sync: their errors must arrive before the session ends.
 
     Only meaningful on X11; elsewhere getDisplay() is null. */
 class X11Connection
@@ -29,6 +29,10 @@ public:
         /** Whether a request made since the session began gave an X error (waits for the server). */
         bool failed() const;
 
+        /** Counts the connections opened so far: what a caller selected or learnt on an earlier one
+            is gone once this differs. */
+        unsigned long getGeneration() const { return generation; }
+
         Session(const Session&) = delete;
         Session& operator=(const Session&) = delete;
 
@@ -37,6 +41,7 @@ public:
         X11ErrorFilter::Scope filter;
         void* display = nullptr;
         unsigned long errorsBefore = 0;
+        unsigned long generation = 0;
     };
 
     /** Closes the connection while nothing needs it (no editor is open); the next Session opens a

@@ -1,4 +1,5 @@
 #include "framework/gui/editor/ComponentVisibilityObserver.h"
+#include "platform/WindowVisibility.h"
 
 #include "X11AtomGuard.h"
 #include "support/TestHelpers.h"
@@ -188,5 +189,63 @@ TEST(VisibilityObserverOnScreen, AHostThatUnmapsTheWindowHoldingTheEditorReports
 
     editor.removeFromDesktop();
     XDestroyWindow(display, hostWindow);
+    XSync(display, False);
+}
+
+TEST(VisibilityObserverOnScreen, PollsAskTheWindowSystemNothingUntilItReportsAChange)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
+    auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
+    const auto hostWindow =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 300, 200, 0, 0, 0);
+    XMapWindow(display, hostWindow);
+    XSync(display, False);
+
+    juce::Component editor, view;
+    editor.setBounds(0, 0, 300, 200);
+    editor.addAndMakeVisible(view);
+    view.setBounds(10, 10, 100, 100);
+    editor.setVisible(true);
+    editor.addToDesktop(0, reinterpret_cast<void*>(static_cast<juce::pointer_sized_uint>(hostWindow)));
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return view.isShowing(); }, 2000));
+
+    ComponentVisibilityObserver observer(view);
+    Reports reports;
+    reports.attach(observer);
+    ASSERT_TRUE(reports.waitFor(1));
+    ASSERT_TRUE(reports.values.back());
+    kelotest::pumpMessagesFor(100); // JUCE's own reports of the new window settle
+
+    // Moving and resizing the host's window changes neither answer: a dozen polls, no question.
+    using ov::platform::WindowVisibility;
+    const int looks = WindowVisibility::getFreshLookCount();
+    XMoveResizeWindow(display, hostWindow, 150, 120, 320, 220);
+    XSync(display, False);
+    kelotest::pumpMessagesFor(500);
+    EXPECT_EQ(WindowVisibility::getFreshLookCount(), looks);
+    EXPECT_TRUE(reports.values.back());
+
+    // The host's window put into a frame, as a window manager does, and the frame hidden: the
+    // answers follow the new ancestors.
+    const auto frame = XCreateSimpleWindow(display, DefaultRootWindow(display), 50, 50, 400, 300, 0, 0, 0);
+    XMapWindow(display, frame);
+    XReparentWindow(display, hostWindow, frame, 10, 10);
+    XMapWindow(display, hostWindow);
+    XSync(display, False);
+    kelotest::pumpMessagesFor(150);
+    EXPECT_GT(WindowVisibility::getFreshLookCount(), looks);
+    EXPECT_TRUE(reports.values.back());
+
+    XUnmapWindow(display, frame);
+    XSync(display, False);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !reports.values.back(); }, 1000));
+    XMapWindow(display, frame);
+    XSync(display, False);
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return reports.values.back(); }, 1000));
+
+    editor.removeFromDesktop();
+    XDestroyWindow(display, frame);
     XSync(display, False);
 }

@@ -114,14 +114,21 @@ private:
         if (last.peer == &peer && now - last.time >= 0.0 && now - last.time < answerLifeMs)
             return last;
 
-        last = {&peer, now, peer.isMinimised(), false};
-        // Minimised is reason enough; otherwise one question more.
-        if (!last.minimised)
-            last.viewable = platform::WindowVisibility::isViewable(peer.getNativeHandle());
+        // The window system's answers, kept between its reports of a change: a poll asks nothing.
+        const auto state = platform::WindowVisibility::getState(peer.getNativeHandle());
+#if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
+        const bool minimised = state.minimised; // what JUCE's isMinimised reads, without asking again
+#else
+        const bool minimised = peer.isMinimised();
+#endif
+        last = {&peer, now, minimised, state.viewable};
         return last;
     }
 
-    bool isWindowShowing() const { return readWindow().window; }
+    bool isWindowShowing() const
+    {
+        return readWindow().window;
+    }
 
     // Just over one refresh at 60 Hz: observers polling at neighbouring refreshes share it too.
     static constexpr double answerLifeMs = 20.0;
