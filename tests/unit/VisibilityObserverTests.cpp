@@ -9,6 +9,8 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+
 using ov::pluginCore::GuiUtils::ComponentVisibilityObserver;
 
 namespace
@@ -151,45 +153,83 @@ TEST(VisibilityObserver, OutlivingItsComponentIsHarmless)
         EXPECT_FALSE(value);
 }
 
+namespace
+{
+/** The host's own window, made on another connection as a host in another toolkit makes it, and a
+    component inside it as an editor sits there, watched by an observer; JUCE is never told when the
+    host hides it. */
+struct HostedView
+{
+    HostedView()
+    {
+        hostWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 300, 200, 0, 0, 0);
+        XMapWindow(display, hostWindow);
+        XSync(display, False);
+
+        editor.setBounds(0, 0, 300, 200);
+        editor.addAndMakeVisible(view);
+        view.setBounds(10, 10, 100, 100);
+        editor.setVisible(true);
+        editor.addToDesktop(0, reinterpret_cast<void*>(static_cast<juce::pointer_sized_uint>(hostWindow)));
+        kelotest::pumpMessagesUntil([&] { return view.isShowing(); }, 2000);
+
+        observer = std::make_unique<ComponentVisibilityObserver>(view);
+        reports.attach(*observer);
+    }
+    ~HostedView()
+    {
+        observer.reset();
+        editor.removeFromDesktop();
+        XDestroyWindow(display, hostWindow);
+        XSync(display, False);
+    }
+
+    /** Waits until the last report is the one expected. */
+    bool reported(bool visible)
+    {
+        return kelotest::pumpMessagesUntil(
+            [&] { return !reports.values.empty() && reports.values.back() == visible; }, 1000);
+    }
+
+    void apply(void (*request)(Display*, Window), Window window)
+    {
+        request(display, window);
+        XSync(display, False);
+    }
+
+    Display* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
+    Window hostWindow = 0;
+    juce::Component editor, view;
+    std::unique_ptr<ComponentVisibilityObserver> observer;
+    Reports reports;
+};
+
+void unmap(Display* display, Window window)
+{
+    XUnmapWindow(display, window);
+}
+
+void map(Display* display, Window window)
+{
+    XMapWindow(display, window);
+}
+} // namespace
+
 TEST(VisibilityObserverOnScreen, AHostThatUnmapsTheWindowHoldingTheEditorReportsFalseAndMappingItTrue)
 {
     if (!kelotest::X11AtomGuard::isDisplayAvailable())
         GTEST_SKIP() << "no display";
 
-    // The host's own window, made on another connection as a host in another toolkit makes it; the
-    // component sits inside it as an editor does, and JUCE is never told when the host hides it.
-    auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
-    const auto hostWindow =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 300, 200, 0, 0, 0);
-    XMapWindow(display, hostWindow);
-    XSync(display, False);
+    HostedView hosted;
+    ASSERT_TRUE(hosted.view.isShowing());
+    ASSERT_TRUE(hosted.reported(true));
 
-    juce::Component editor, view;
-    editor.setBounds(0, 0, 300, 200);
-    editor.addAndMakeVisible(view);
-    view.setBounds(10, 10, 100, 100);
-    editor.setVisible(true);
-    editor.addToDesktop(0, reinterpret_cast<void*>(static_cast<juce::pointer_sized_uint>(hostWindow)));
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return view.isShowing(); }, 2000));
+    hosted.apply(unmap, hosted.hostWindow);
+    ASSERT_TRUE(hosted.reported(false));
+    EXPECT_TRUE(hosted.view.isShowing()) << "JUCE itself still takes it for showing";
 
-    ComponentVisibilityObserver observer(view);
-    Reports reports;
-    reports.attach(observer);
-    ASSERT_TRUE(reports.waitFor(1));
-    ASSERT_TRUE(reports.values.back());
-
-    XUnmapWindow(display, hostWindow);
-    XSync(display, False);
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !reports.values.back(); }, 1000));
-    EXPECT_TRUE(view.isShowing()) << "JUCE itself still takes it for showing";
-
-    XMapWindow(display, hostWindow);
-    XSync(display, False);
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return reports.values.back(); }, 1000));
-
-    editor.removeFromDesktop();
-    XDestroyWindow(display, hostWindow);
-    XSync(display, False);
+    hosted.apply(map, hosted.hostWindow);
+    ASSERT_TRUE(hosted.reported(true));
 }
 
 TEST(VisibilityObserverOnScreen, PollsAskTheWindowSystemNothingUntilItReportsAChange)
@@ -197,55 +237,37 @@ TEST(VisibilityObserverOnScreen, PollsAskTheWindowSystemNothingUntilItReportsACh
     if (!kelotest::X11AtomGuard::isDisplayAvailable())
         GTEST_SKIP() << "no display";
 
-    auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
-    const auto hostWindow =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 100, 300, 200, 0, 0, 0);
-    XMapWindow(display, hostWindow);
-    XSync(display, False);
-
-    juce::Component editor, view;
-    editor.setBounds(0, 0, 300, 200);
-    editor.addAndMakeVisible(view);
-    view.setBounds(10, 10, 100, 100);
-    editor.setVisible(true);
-    editor.addToDesktop(0, reinterpret_cast<void*>(static_cast<juce::pointer_sized_uint>(hostWindow)));
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return view.isShowing(); }, 2000));
-
-    ComponentVisibilityObserver observer(view);
-    Reports reports;
-    reports.attach(observer);
-    ASSERT_TRUE(reports.waitFor(1));
-    ASSERT_TRUE(reports.values.back());
+    HostedView hosted;
+    ASSERT_TRUE(hosted.reported(true));
     kelotest::pumpMessagesFor(100); // JUCE's own reports of the new window settle
 
     // Moving and resizing the host's window changes neither answer: a dozen polls, no question.
     using ov::platform::WindowVisibility;
+    auto* display = hosted.display;
     const int looks = WindowVisibility::getFreshLookCount();
-    XMoveResizeWindow(display, hostWindow, 150, 120, 320, 220);
+    XMoveResizeWindow(display, hosted.hostWindow, 150, 120, 320, 220);
     XSync(display, False);
     kelotest::pumpMessagesFor(500);
     EXPECT_EQ(WindowVisibility::getFreshLookCount(), looks);
-    EXPECT_TRUE(reports.values.back());
+    EXPECT_TRUE(hosted.reports.values.back());
 
     // The host's window put into a frame, as a window manager does, and the frame hidden: the
     // answers follow the new ancestors.
     const auto frame = XCreateSimpleWindow(display, DefaultRootWindow(display), 50, 50, 400, 300, 0, 0, 0);
     XMapWindow(display, frame);
-    XReparentWindow(display, hostWindow, frame, 10, 10);
-    XMapWindow(display, hostWindow);
-    XSync(display, False);
+    XReparentWindow(display, hosted.hostWindow, frame, 10, 10);
+    hosted.apply(map, hosted.hostWindow);
     kelotest::pumpMessagesFor(150);
     EXPECT_GT(WindowVisibility::getFreshLookCount(), looks);
-    EXPECT_TRUE(reports.values.back());
+    EXPECT_TRUE(hosted.reports.values.back());
 
-    XUnmapWindow(display, frame);
-    XSync(display, False);
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return !reports.values.back(); }, 1000));
-    XMapWindow(display, frame);
-    XSync(display, False);
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return reports.values.back(); }, 1000));
+    hosted.apply(unmap, frame);
+    ASSERT_TRUE(hosted.reported(false));
+    hosted.apply(map, frame);
+    ASSERT_TRUE(hosted.reported(true));
 
-    editor.removeFromDesktop();
+    // Out of the frame again, so that the host's window goes its usual way.
+    XReparentWindow(display, hosted.hostWindow, DefaultRootWindow(display), 0, 0);
     XDestroyWindow(display, frame);
     XSync(display, False);
 }
