@@ -79,9 +79,8 @@ private:
         bool window = false;
     };
 
-    /** Both parts in one go: each question about the window is a round trip to the window system
-        (JUCE's isShowing asks whether the window is minimised too), so each is asked once, and
-        observers of one window polling at the same refresh share the answers. */
+    /** Both parts in one go. The window system's answers are kept by the platform layer between its
+        reports of a change, so a poll asks it nothing. */
     State readWindow() const
     {
         auto* c = component.get();
@@ -93,45 +92,26 @@ private:
         for (auto* p = c; p != nullptr && flagsVisible; p = p->getParentComponent())
             flagsVisible = p->isVisible();
 
-        const auto answer = askWindowSystem(*peer);
+        const auto state = platform::WindowVisibility::getState(peer->getNativeHandle());
+        const bool minimised = isMinimised(*peer, state);
         // A host may hide the window holding the editor without telling JUCE: the window system says.
-        return {flagsVisible && !answer.minimised,
-                !answer.minimised && peer->getComponent().isVisible() && answer.viewable};
+        return {flagsVisible && !minimised, !minimised && peer->getComponent().isVisible() && state.viewable};
     }
 
-    struct Answer
+    static bool isMinimised([[maybe_unused]] juce::ComponentPeer& peer,
+                            [[maybe_unused]] const platform::WindowVisibility::State& state)
     {
-        const juce::ComponentPeer* peer = nullptr;
-        double time = 0.0;
-        bool minimised = false;
-        bool viewable = false;
-    };
-
-    static Answer askWindowSystem(juce::ComponentPeer& peer)
-    {
-        static Answer last; // message thread only
-        const auto now = juce::Time::getMillisecondCounterHiRes();
-        if (last.peer == &peer && now - last.time >= 0.0 && now - last.time < answerLifeMs)
-            return last;
-
-        // The window system's answers, kept between its reports of a change: a poll asks nothing.
-        const auto state = platform::WindowVisibility::getState(peer.getNativeHandle());
 #if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
-        const bool minimised = state.minimised; // what JUCE's isMinimised reads, without asking again
+        return state.minimised; // what JUCE's isMinimised reads, without asking again
 #else
-        const bool minimised = peer.isMinimised();
+        return peer.isMinimised();
 #endif
-        last = {&peer, now, minimised, state.viewable};
-        return last;
     }
 
     bool isWindowShowing() const
     {
         return readWindow().window;
     }
-
-    // Just over one refresh at 60 Hz: observers polling at neighbouring refreshes share it too.
-    static constexpr double answerLifeMs = 20.0;
 
     void report(bool visible)
     {
