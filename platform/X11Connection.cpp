@@ -41,8 +41,9 @@ void closeConnection()
 {
     if (sharedDisplay == nullptr)
         return;
-    XCloseDisplay(sharedDisplay);
+    // Forgotten first: once closed, the address may belong to somebody else's new connection.
     X11ErrorFilter::removeConnection(sharedDisplay);
+    XCloseDisplay(sharedDisplay);
     sharedDisplay = nullptr;
 }
 

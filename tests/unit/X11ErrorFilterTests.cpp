@@ -11,6 +11,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
 
 #include <vector>
 
@@ -170,6 +171,72 @@ TEST_F(X11ErrorFilterOnScreen, AClosedPlatformConnectionIsOpenedAgainAndItsError
         X11Connection::close(); // closing twice is harmless
     }
     EXPECT_TRUE(hostErrors.empty());
+}
+
+TEST_F(X11ErrorFilterOnScreen, AHandlerInstalledLaterThatPassesNothingOnIsOvertakenWhenAnEditorOpens)
+{
+    HostErrorHandler host;
+    static std::vector<Display*> lateErrors;
+    lateErrors.clear();
+    kelotest::FrameworkTestProcessor instance;
+    instance.releaseNotesUrl = "http://127.0.0.1:1/";
+    instance.makeEditor = [this](kelotest::FrameworkTestProcessor& p)
+    { return new kelotest::PluginTestEditor(p, world.services(), {}); };
+
+    // A toolkit that starts after the plug-in loaded puts its own handler in and passes nothing on.
+    XSetErrorHandler(
+        [](Display* display, XErrorEvent*)
+        {
+            lateErrors.push_back(display);
+            return 0;
+        });
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditor());
+    ASSERT_NE(editor, nullptr);
+    const auto before = X11ErrorFilter::getErrorCount(juceDisplay());
+    queryVanishedWindow(juceDisplay());
+    EXPECT_TRUE(lateErrors.empty()) << "the plug-in's error went to the late handler";
+    EXPECT_EQ(X11ErrorFilter::getErrorCount(juceDisplay()), before + 1);
+
+    auto* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    queryVanishedWindow(other);
+    EXPECT_EQ(lateErrors, std::vector<Display*>{other}) << "the host's own error, once";
+    EXPECT_TRUE(hostErrors.empty()) << "the late handler passes nothing on";
+    XCloseDisplay(other);
+
+    instance.editorBeingDeleted(editor.get());
+}
+
+namespace
+{
+unsigned long errorsCountedWhileClosing = 0;
+}
+
+TEST_F(X11ErrorFilterOnScreen, ThePlatformConnectionLeavesTheFilterBeforeItCloses)
+{
+    HostErrorHandler host;
+    const X11ErrorFilter::Scope instance;
+    {
+        X11Connection::Session session;
+        auto* display = static_cast<Display*>(session.getDisplay());
+        ASSERT_NE(display, nullptr);
+        queryVanishedWindow(display);
+        ASSERT_TRUE(session.failed());
+
+        // Runs inside XCloseDisplay: by then the address may be handed to a new connection.
+        auto* codes = XAddExtension(display);
+        ASSERT_NE(codes, nullptr);
+        errorsCountedWhileClosing = 0;
+        XESetCloseDisplay(display, codes->extension,
+                          [](Display* closing, XExtCodes*)
+                          {
+                              errorsCountedWhileClosing = X11ErrorFilter::getErrorCount(closing);
+                              return 0;
+                          });
+    }
+    X11Connection::close();
+    EXPECT_EQ(errorsCountedWhileClosing, 0u) << "still taken for ours while it closes";
 }
 
 TEST_F(X11ErrorFilterOnScreen, WindowQueriesAboutAVanishedWindowAnswerWithoutReachingTheHost)

@@ -48,6 +48,9 @@ PluginEditor::PluginEditor(PluginProcessor& processorIn, EditorServices services
     // JUCE's own connection, which the editor's windows use: a host's handler may end the process on
     // an error there (a window destroyed while JUCE still asks about it).
     platform::X11ErrorFilter::addConnection(JuceX11Display::get());
+    // A host or toolkit that started late may have put a handler of its own on top of ours that
+    // passes nothing on.
+    platform::X11ErrorFilter::reinstallIfBypassed();
 
     moveDetector = std::make_unique<PluginMoveDetector>(*this);
     moveDetector->addListener(this);
