@@ -123,14 +123,7 @@ bool peerReplacePrevious(Handler expected, Handler replacement)
 
 const FilterPeer ownPeer{1, filterError, peerPrevious, peerReplacePrevious};
 
-// Never called from inside this module: a host that loads modules with global symbols would send
-// the call to another copy's.
-#define OV_X11_FILTER_PEER_NAME "ov_pluginCore_x11ErrorFilterPeer_v1"
-extern "C" __attribute__((visibility("default"), used)) const FilterPeer*
-ov_pluginCore_x11ErrorFilterPeer_v1()
-{
-    return &ownPeer;
-}
+constexpr const char* peerEntryName = "ov_pluginCore_x11ErrorFilterPeer_v1";
 
 /** The copy of this filter that handler belongs to, or null for anybody else's handler. */
 const FilterPeer* findPeer(Handler handler)
@@ -148,7 +141,7 @@ const FilterPeer* findPeer(Handler handler)
     if (module == nullptr)
         return nullptr;
     const FilterPeer* peer = nullptr;
-    if (auto* entry = reinterpret_cast<const FilterPeer* (*)()>(dlsym(module, OV_X11_FILTER_PEER_NAME)))
+    if (auto* entry = reinterpret_cast<const FilterPeer* (*)()>(dlsym(module, peerEntryName)))
         peer = entry();
     dlclose(module); // the handler in place keeps it loaded
     return peer != nullptr && peer->version >= 1 && peer->handler == handler ? peer : nullptr;
@@ -332,6 +325,11 @@ unsigned long X11ErrorFilter::getEntryCount()
     return entries.load(std::memory_order_relaxed);
 }
 
+const void* X11ErrorFilter::getPeer()
+{
+    return &ownPeer;
+}
+
 #else
 
 X11ErrorFilter::Scope::Scope() {}
@@ -351,6 +349,11 @@ void X11ErrorFilter::reinstallIfBypassed() {}
 unsigned long X11ErrorFilter::getEntryCount()
 {
     return 0;
+}
+
+const void* X11ErrorFilter::getPeer()
+{
+    return nullptr;
 }
 
 #endif

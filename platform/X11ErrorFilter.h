@@ -12,7 +12,8 @@ namespace ov::platform
     passes every other error on to the handler that was in place before.
 
     Each plug-in built on this code carries a copy of its own (hosts load plug-ins with their
-    symbols kept apart). The copies find each other through the handler in place, so that none is
+    symbols kept apart). The copies find each other through the handler in place (the module
+    holding it exports what this copy tells the others), so that none is
     ever in the chain twice: a copy that is still reachable does not install itself again, and one
     that goes takes itself out of the chain if the handler directly above it is a copy too. A handler
     of somebody else's above ours may or may not pass errors on; ours then stays where it is, and its
@@ -56,6 +57,11 @@ public:
 
     /** How many times our handler was entered, counting an error that came back to it: for tests. */
     static unsigned long getEntryCount();
+
+    /** What the other copies ask of this one. The plug-in module exports it under a fixed name
+        (X11ErrorFilterExport.cpp, compiled into each plug-in module itself: symbols from the static
+        libraries it links stay hidden). */
+    static const void* getPeer();
 
 private:
     X11ErrorFilter() = delete;
