@@ -10,26 +10,19 @@
 #elif JUCE_LINUX || JUCE_BSD
 #include "platform/X11Connection.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 #endif
 
 namespace ov::platform
 {
 
 #if JUCE_WINDOWS
-
-bool WindowVisibility::isViewable(void* nativeWindow)
-{
-    if (nativeWindow == nullptr)
-        return true;
-    const auto window = static_cast<HWND>(nativeWindow);
-    if (!IsWindow(window))
-        return false;
-    return IsWindowVisible(window) && !IsIconic(GetAncestor(window, GA_ROOT));
-}
 
 namespace
 {
@@ -45,7 +38,9 @@ WindowVisibility::State WindowVisibility::getState(void* nativeWindow)
     const auto window = static_cast<HWND>(nativeWindow);
     if (!IsWindow(window))
         return {false, false};
-    return {isViewable(nativeWindow), IsIconic(GetAncestor(window, GA_ROOT)) != 0};
+    // In a host our window is a child, never minimised itself: the top-level window around it is.
+    const bool minimised = IsIconic(GetAncestor(window, GA_ROOT)) != 0;
+    return {IsWindowVisible(window) != 0 && !minimised, minimised};
 }
 
 int WindowVisibility::getFreshLookCount()
@@ -55,24 +50,6 @@ int WindowVisibility::getFreshLookCount()
 
 #elif JUCE_LINUX || JUCE_BSD
 
-bool WindowVisibility::isViewable(void* nativeWindow)
-{
-    const auto window = static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(nativeWindow));
-    if (window == 0)
-        return true;
-
-    X11Connection::Session session;
-    auto* display = static_cast<Display*>(session.getDisplay());
-    if (display == nullptr)
-        return true;
-
-    // A request with a reply: a window that no longer exists makes it fail at once.
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, window, &attributes) == 0)
-        return false;
-    return attributes.map_state == IsViewable;
-}
-
 namespace
 {
 // What was last seen of each window asked about. Guarded by the connection's lock (only touched
@@ -80,13 +57,22 @@ namespace
 struct Watched
 {
     WindowVisibility::State state;
+    Window managed = 0; // the top-level window the window manager manages, 0 while none is
     bool stale = true;
 };
 std::map<Window, Watched> watchedWindows;
 void* watchedOn = nullptr;
 unsigned long watchedGeneration = 0;
-Atom wmStateAtom = 0;
+Atom wmStateAtom = 0, netWmStateAtom = 0, netWmStateHiddenAtom = 0;
 int freshLooks = 0;
+
+bool isManaged(Window window)
+{
+    for (const auto& entry : watchedWindows)
+        if (entry.second.managed == window)
+            return true;
+    return false;
+}
 
 bool changesAnAnswer(const XEvent& event)
 {
@@ -98,21 +84,60 @@ bool changesAnAnswer(const XEvent& event)
     case DestroyNotify:
         return true;
     case PropertyNotify:
-        return event.xproperty.atom == wmStateAtom;
+        // WM_STATE anywhere up the tree: a window manager puts it on the window it manages, and
+        // puts it there only once it manages it.
+        if (event.xproperty.atom == wmStateAtom)
+            return true;
+        return event.xproperty.atom == netWmStateAtom && isManaged(event.xproperty.window);
     default: // moves, resizes, stacking and other properties change neither answer
         return false;
     }
 }
 
+/** The window's property of that type, as 32-bit items (longs in Xlib), or nothing when it has none. */
+std::vector<long> readProperty(Display* display, Window window, Atom property, Atom type)
+{
+    std::vector<long> items;
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, type, &actualType, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr)
+    {
+        if (actualType == type && format == 32)
+            items.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
+        XFree(data);
+    }
+    return items;
+}
+
 /** Selects the reports first and asks afterwards, so that whatever changes after the answers were
     given is reported. Every ancestor reports its own mapping: a host hides our window by hiding one
-    of those, which tells our window nothing. */
-WindowVisibility::State lookAfresh(Display* display, Window window)
+    of those, which tells our window nothing. Minimised is the window manager's word about the
+    top-level window it manages, the first one up from ours with WM_STATE: in a host that is the
+    host's window, not ours, and a compositing window manager keeps a minimised window mapped. Every
+    ancestor reports its properties too, so a WM_STATE that appears later is seen; reports of other
+    properties are dropped without a question. */
+void lookAfresh(Display* display, Window window, Watched& watched)
 {
     ++freshLooks;
-    XSelectInput(display, window, StructureNotifyMask | PropertyChangeMask);
+    watched.state = {};
+    watched.managed = 0;
     for (Window current = window;;)
     {
+        XSelectInput(display, current, StructureNotifyMask | PropertyChangeMask);
+        if (watched.managed == 0)
+        {
+            const auto wmState = readProperty(display, current, wmStateAtom, wmStateAtom);
+            if (!wmState.empty())
+            {
+                watched.managed = current;
+                watched.state.minimised = wmState[0] == IconicState;
+            }
+        }
+
         Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
@@ -122,33 +147,23 @@ WindowVisibility::State lookAfresh(Display* display, Window window)
             XFree(children);
         if (parent == 0 || parent == root)
             break;
-        const bool watchedToo = watchedWindows.count(parent) != 0;
-        XSelectInput(display, parent, StructureNotifyMask | (watchedToo ? PropertyChangeMask : NoEventMask));
         current = parent;
     }
 
-    WindowVisibility::State state;
-    XWindowAttributes attributes{};
-    state.viewable =
-        XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
-
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, wmStateAtom, 0, 2, False, wmStateAtom, &type, &format, &items,
-                           &after, &data) == Success &&
-        data != nullptr)
+    if (watched.managed != 0)
     {
-        if (type == wmStateAtom && format == 32 && items > 0)
-            state.minimised = reinterpret_cast<const long*>(data)[0] == IconicState;
-        XFree(data);
+        const auto netWmState = readProperty(display, watched.managed, netWmStateAtom, XA_ATOM);
+        if (std::find(netWmState.begin(), netWmState.end(), (long)netWmStateHiddenAtom) != netWmState.end())
+            watched.state.minimised = true;
     }
+
+    XWindowAttributes attributes{};
+    watched.state.viewable =
+        XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 
     // The selections have no reply: their errors (a window gone meanwhile) arrive by this sync,
     // while the session's error filter is in place, and never in a later session's count.
     XSync(display, False);
-    return state;
 }
 } // namespace
 
@@ -168,7 +183,13 @@ WindowVisibility::State WindowVisibility::getState(void* nativeWindow)
         watchedWindows.clear();
         watchedOn = display;
         watchedGeneration = session.getGeneration();
-        wmStateAtom = XInternAtom(display, "WM_STATE", False);
+        char* names[] = {const_cast<char*>("WM_STATE"), const_cast<char*>("_NET_WM_STATE"),
+                         const_cast<char*>("_NET_WM_STATE_HIDDEN")};
+        Atom atoms[3] = {};
+        XInternAtoms(display, names, 3, False, atoms);
+        wmStateAtom = atoms[0];
+        netWmStateAtom = atoms[1];
+        netWmStateHiddenAtom = atoms[2];
     }
 
     // Reading what arrived costs no round trip; any report that may change an answer makes every
@@ -191,7 +212,7 @@ WindowVisibility::State WindowVisibility::getState(void* nativeWindow)
     auto& watched = watchedWindows[window];
     if (watched.stale)
     {
-        watched.state = lookAfresh(display, window);
+        lookAfresh(display, window, watched);
         watched.stale = false;
     }
     return watched.state;
@@ -203,11 +224,6 @@ int WindowVisibility::getFreshLookCount()
 }
 
 #else
-
-bool WindowVisibility::isViewable(void*)
-{
-    return true;
-}
 
 WindowVisibility::State WindowVisibility::getState(void*)
 {

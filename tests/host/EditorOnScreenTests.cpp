@@ -2,6 +2,7 @@
 #include "StateChunks.h"
 #include "support/MessagePump.h"
 #include "unit/ThreadActivity.h"
+#include "unit/WindowManagerMarks.h"
 #include "unit/X11AtomGuard.h"
 
 #include <gtest/gtest.h>
@@ -427,6 +428,49 @@ TEST_F(EditorOnScreen, AHostThatHidesTheEditorsWindowStopsTheAnalysisAndShowingI
     playTones(500);
     EXPECT_GT(cpuOverASecond("ana"), 0) << "the analysis resumes when the editor shows again";
     EXPECT_GT(cpuOverASecond("ima"), 0) << "the image thread resumes when the editor shows again";
+}
+
+// As a compositing window manager minimises a plug-in window: it marks the host's window, the one
+// it manages, iconic and hidden, and keeps it mapped for its previews. The plug-in is not told.
+TEST_F(EditorOnScreen, AMinimisedHostWindowThatStaysMappedStopsTheAnalysisAndRestoringItResumesIt)
+{
+    openEditor();
+    ASSERT_TRUE(window->isShowing());
+    auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
+    const auto hostWindow =
+        static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(window->getPeer()->getNativeHandle()));
+    using Marks = kelotest::WindowManagerMarks;
+    Marks::setIconic(display, hostWindow, false);
+    playTones(1500);
+
+    using kelotest::ThreadActivity;
+    const auto cpuOverASecond = [this](const char* thread)
+    {
+        const auto before = ThreadActivity::getCpuNanoseconds(thread);
+        playTones(1000);
+        return ThreadActivity::getCpuNanoseconds(thread) - before;
+    };
+    ASSERT_GT(cpuOverASecond("ana"), 0) << "the analysis runs while the editor shows";
+    ASSERT_GT(cpuOverASecond("ima"), 0) << "the image thread runs while the editor shows";
+
+    Marks::setIconic(display, hostWindow, true);
+    Marks::setHidden(display, hostWindow, true);
+    const auto minimised = juce::Time::getMillisecondCounterHiRes();
+    while (!ThreadActivity::findThreads("ima").empty() &&
+           juce::Time::getMillisecondCounterHiRes() - minimised < 1000.0)
+        playTones(10);
+    EXPECT_TRUE(ThreadActivity::findThreads("ima").empty()) << "the image thread stops within a second";
+    playTones(juce::jmax(0, 1000 - (int)(juce::Time::getMillisecondCounterHiRes() - minimised)));
+    EXPECT_EQ(cpuOverASecond("ana"), 0) << "the analysis stops within a second";
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, hostWindow, &attributes);
+    EXPECT_EQ(attributes.map_state, IsViewable) << "the host's window stayed mapped all along";
+
+    Marks::setIconic(display, hostWindow, false);
+    Marks::setHidden(display, hostWindow, false);
+    playTones(1000);
+    EXPECT_GT(cpuOverASecond("ana"), 0) << "the analysis resumes when the window is restored";
+    EXPECT_GT(cpuOverASecond("ima"), 0) << "the image thread resumes when the window is restored";
 }
 
 TEST_F(EditorOnScreenInAStrictHost, TheHostsHandlerStillSeesTheHostsOwnErrorsAndIsBackWhenThePlugInGoes)

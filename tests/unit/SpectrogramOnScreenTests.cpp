@@ -2,12 +2,16 @@
 #include "EditorTestSupport.h"
 #include "SpectrogramTestSupport.h"
 #include "TestPictures.h"
+#include "ThreadActivity.h"
+#include "WindowManagerMarks.h"
 #include "X11AtomGuard.h"
 #include "engine/colour/ColourMap.h"
 #include "interface/look/PluginLookAndFeel.h"
 #include "interface/spectrogram/SpectrogramContainer.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
 
 #include <cmath>
 
@@ -226,4 +230,58 @@ TEST_F(SpectrogramOnScreenTest, SweepAndChordInScrollAndStaticDrawing)
     processor->getImageBuilder().setColourMap(std::make_unique<ov::kelo::ColourMap>(4)); // inferno
     play(Signal::chord, 2500);
     save(snapshotOf(*container), "spectrogram-enhanced-mel-static-chord");
+}
+
+// A compositing window manager minimises a plug-in window by marking the host's window, the one it
+// manages, and keeps it mapped for its previews: nothing tells our window inside it.
+TEST_F(SpectrogramOnScreenTest, AMinimisedHostWindowThatStaysMappedStopsBothThreadsAndRestoringItRunsThem)
+{
+    // The host's own window, made on another connection as a host makes it, managed by the window
+    // manager from the start.
+    auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
+    const auto hostWindow =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, (unsigned)editor->getWidth(),
+                            (unsigned)editor->getHeight(), 0, 0, 0);
+    XMapWindow(display, hostWindow);
+    XSync(display, False);
+    using Marks = kelotest::WindowManagerMarks;
+    Marks::setIconic(display, hostWindow, false);
+    editor->removeFromDesktop();
+    editor->addToDesktop(0, reinterpret_cast<void*>(static_cast<juce::pointer_sized_uint>(hostWindow)));
+    ASSERT_TRUE(kelotest::pumpMessagesUntil([this] { return container->isShowing(); }, 2000));
+
+    using kelotest::ThreadActivity;
+    const auto running = [this]
+    { return !processor->getAnalysisSuspended().load() && !ThreadActivity::findThreads("ima").empty(); };
+    const auto anaCpuOver = [this](int milliseconds)
+    {
+        const auto before = ThreadActivity::getCpuNanoseconds("ana");
+        play(Signal::tones, milliseconds);
+        return ThreadActivity::getCpuNanoseconds("ana") - before;
+    };
+    ASSERT_TRUE(kelotest::pumpMessagesUntil(running, 2000));
+    ASSERT_GT(anaCpuOver(500), 0) << "the analysis runs while the view shows";
+
+    Marks::setIconic(display, hostWindow, true);
+    Marks::setHidden(display, hostWindow, true);
+    const auto minimised = juce::Time::getMillisecondCounterHiRes();
+    feeder->signal.store(Signal::tones);
+    EXPECT_TRUE(kelotest::pumpMessagesUntil([&] { return !running(); }, 1000)) << "stopped within a second";
+    EXPECT_TRUE(processor->getAnalysisSuspended().load());
+    EXPECT_TRUE(ThreadActivity::findThreads("ima").empty()) << "the image thread ended";
+    kelotest::pumpMessagesFor(
+        juce::jmax(0, 1000 - (int)(juce::Time::getMillisecondCounterHiRes() - minimised)));
+    EXPECT_EQ(anaCpuOver(500), 0) << "no analysis behind a minimised window";
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, hostWindow, &attributes);
+    EXPECT_EQ(attributes.map_state, IsViewable) << "the host's window stayed mapped all along";
+
+    Marks::setIconic(display, hostWindow, false);
+    Marks::setHidden(display, hostWindow, false);
+    EXPECT_TRUE(kelotest::pumpMessagesUntil(running, 1000)) << "running again within a second";
+    EXPECT_GT(anaCpuOver(500), 0) << "the analysis runs again once restored";
+
+    editor->removeFromDesktop();
+    XDestroyWindow(display, hostWindow);
+    XSync(display, False);
 }

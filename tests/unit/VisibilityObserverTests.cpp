@@ -1,6 +1,7 @@
 #include "framework/gui/editor/ComponentVisibilityObserver.h"
 #include "platform/WindowVisibility.h"
 
+#include "WindowManagerMarks.h"
 #include "X11AtomGuard.h"
 #include "support/TestHelpers.h"
 
@@ -19,16 +20,11 @@ namespace
     property JUCE reads for isMinimised. */
 void setIconic(juce::Component& topLevel, bool iconic)
 {
-    auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
     auto* peer = topLevel.getPeer();
     ASSERT_NE(peer, nullptr);
-    const auto window =
-        static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
-    const auto wmState = XInternAtom(display, "WM_STATE", False);
-    const long state[2] = {iconic ? 3L /* IconicState */ : 1L /* NormalState */, 0L};
-    XChangeProperty(display, window, wmState, wmState, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(state), 2);
-    XSync(display, False);
+    kelotest::WindowManagerMarks::setIconic(
+        kelotest::X11AtomGuard::getDisplay(),
+        (unsigned long)reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()), iconic);
 }
 
 struct Reports
@@ -241,11 +237,15 @@ TEST(VisibilityObserverOnScreen, PollsAskTheWindowSystemNothingUntilItReportsACh
     ASSERT_TRUE(hosted.reported(true));
     kelotest::pumpMessagesFor(100); // JUCE's own reports of the new window settle
 
-    // Moving and resizing the host's window changes neither answer: a dozen polls, no question.
+    // Moving, resizing and renaming the host's window changes neither answer, nor does its
+    // _NET_WM_STATE while no window manager manages it: a dozen polls, no question.
     using ov::platform::WindowVisibility;
     auto* display = hosted.display;
     const int looks = WindowVisibility::getFreshLookCount();
     XMoveResizeWindow(display, hosted.hostWindow, 150, 120, 320, 220);
+    XStoreName(display, hosted.hostWindow, "host");
+    kelotest::WindowManagerMarks::setHidden(display, hosted.hostWindow, true);
+    kelotest::WindowManagerMarks::setHidden(display, hosted.hostWindow, false);
     XSync(display, False);
     kelotest::pumpMessagesFor(500);
     EXPECT_EQ(WindowVisibility::getFreshLookCount(), looks);
@@ -267,6 +267,53 @@ TEST(VisibilityObserverOnScreen, PollsAskTheWindowSystemNothingUntilItReportsACh
     ASSERT_TRUE(hosted.reported(true));
 
     // Out of the frame again, so that the host's window goes its usual way.
+    XReparentWindow(display, hosted.hostWindow, DefaultRootWindow(display), 0, 0);
+    XDestroyWindow(display, frame);
+    XSync(display, False);
+}
+
+// A compositing window manager keeps a minimised window mapped for its previews and only marks it:
+// the host's window, the one it manages, not ours inside it. Managed once our window already showed
+// (the marks appear later), and below a frame of the window manager's, as a reparenting one puts it.
+TEST(VisibilityObserverOnScreen, AHostWindowMinimisedButStillMappedReportsFalseAndRestoringItTrue)
+{
+    if (!kelotest::X11AtomGuard::isDisplayAvailable())
+        GTEST_SKIP() << "no display";
+
+    HostedView hosted;
+    ASSERT_TRUE(hosted.reported(true));
+    auto* display = hosted.display;
+    const auto frame = XCreateSimpleWindow(display, DefaultRootWindow(display), 50, 50, 400, 300, 0, 0, 0);
+    XMapWindow(display, frame);
+    XReparentWindow(display, hosted.hostWindow, frame, 10, 10);
+    hosted.apply(map, hosted.hostWindow);
+    using Marks = kelotest::WindowManagerMarks;
+    Marks::setIconic(display, hosted.hostWindow, false);
+    kelotest::pumpMessagesFor(150);
+    ASSERT_TRUE(hosted.reports.values.back());
+
+    const struct
+    {
+        bool iconic, hidden;
+        const char* name;
+    } cases[] = {
+        {true, true, "iconic in WM_STATE and hidden in _NET_WM_STATE"},
+        {true, false, "iconic in WM_STATE only"},
+        {false, true, "hidden in _NET_WM_STATE only"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Marks::setIconic(display, hosted.hostWindow, c.iconic);
+        Marks::setHidden(display, hosted.hostWindow, c.hidden);
+        EXPECT_TRUE(hosted.reported(false)) << "within a second";
+        EXPECT_TRUE(hosted.view.isShowing()) << "JUCE itself still takes it for showing";
+
+        Marks::setIconic(display, hosted.hostWindow, false);
+        Marks::setHidden(display, hosted.hostWindow, false);
+        EXPECT_TRUE(hosted.reported(true));
+    }
+
     XReparentWindow(display, hosted.hostWindow, DefaultRootWindow(display), 0, 0);
     XDestroyWindow(display, frame);
     XSync(display, False);

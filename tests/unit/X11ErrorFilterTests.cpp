@@ -259,7 +259,6 @@ TEST_F(X11ErrorFilterOnScreen, WindowQueriesAboutAVanishedWindowAnswerWithoutRea
     void* const handle = reinterpret_cast<void*>(static_cast<juce::pointer_sized_uint>(gone));
     {
         const X11ErrorFilter::Scope instance;
-        EXPECT_FALSE(ov::platform::WindowVisibility::isViewable(handle));
         // Selecting its reports has no reply: the errors must still stay ours.
         EXPECT_FALSE(ov::platform::WindowVisibility::getState(handle).viewable);
         EXPECT_TRUE(ov::platform::HostFocusProbe::hostHasFocus(handle)) << "unknown counts as in front";

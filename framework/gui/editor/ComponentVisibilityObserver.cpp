@@ -102,7 +102,11 @@ private:
                             [[maybe_unused]] const platform::WindowVisibility::State& state)
     {
 #if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
-        return state.minimised; // what JUCE's isMinimised reads, without asking again
+        // Not the peer's isMinimised: JUCE asks about its own window, which in a host is a child the
+        // window manager never marks (Windows: the placement of the peer's own HWND; X11: WM_STATE on
+        // the peer's window). The platform asks about the top-level window holding it, from its
+        // kept answers.
+        return state.minimised;
 #else
         return peer.isMinimised();
 #endif
