@@ -108,8 +108,9 @@ public:
     //==============================================================================
     /** Reader side of the image exchange, for one thread only (the view, at its refreshes): takes
         the newest published image if one waits, and returns the image to paint (null until the
-        first image was published; paint it as opaque black). The returned image stays untouched by
-        "ima" until the next call. */
+        first image was published; paint it as opaque black). The picture it shows (see
+        ImageStamp::ringStart) stays untouched by "ima" until the next call; when the view paints
+        the working ring itself, "ima" goes on drawing into the ring's other columns meanwhile. */
     const juce::Image& getNewestImage() noexcept { return ticks.getNewestImage(); }
 
     /** Reader side: the image the last getNewestImage returned, and what it shows (ImageStamp), so
