@@ -38,7 +38,7 @@ public:
     juce::AudioProcessorEditor* createEditorInternal() override;
 
     FFTProcessor& getFftProcessor() { return fftProcessor; }
-    DisplayTick& getDisplayTick() { return displayTick; }
+    const DisplayTick& getDisplayTick() const noexcept { return displayTick; }
     SpectrogramImageBuilder& getImageBuilder() { return imageBuilder; }
     data::UIView& getUIView() { return uiView; }
     std::atomic<bool>& getAnalysisSuspended() { return analysisSuspended; }

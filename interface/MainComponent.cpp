@@ -18,8 +18,6 @@ const juce::Colour toggleGrey{0x4cbfbfbf};
 const juce::Colour toggleLight{0x4cf6f6f6};
 const juce::Colour onColour{0xffeeeeee};
 const juce::Colour background{0xff151515};
-
-constexpr int frozenStatePeriodMs = 40;
 } // namespace
 
 MainComponent::MainComponent(pluginCore::PluginEditor& editor, AudioPluginAudioProcessor& processorIn)
@@ -58,27 +56,9 @@ MainComponent::MainComponent(pluginCore::PluginEditor& editor, AudioPluginAudioP
     setButtonIcons(exportButton, exportIcon, dimGrey, exportIcon, dimLight, hoverGrey, hoverLight);
     addChildComponent(exportButton);
 
-    // The auto-frozen flag comes from the audio thread and has no listener: it is polled, but only
-    // where the export button can show and while "autoFreeze" can set the flag or it is still set.
-    frozenStateTimer =
-        std::make_unique<pluginCore::TimerWhileShowing>(*this, [this] { updateExportButton(); });
-    autoFreezeParameter = processor.getParameterState().getParameter(ParamIDs::autoFreeze.getParamID());
-
-    freezeParameter = processor.getParameterAs<juce::AudioParameterBool>(ParamIDs::freeze.getParamID());
-    freezeAttachment = processor.createParameterAttachment(ParamIDs::freeze.getParamID(),
-                                                           [this](float value)
-                                                           {
-                                                               const bool visible =
-                                                                   isCleanView() && value >= 0.5f;
-                                                               if (freezeControl->isVisible() != visible)
-                                                               {
-                                                                   freezeControl->setVisible(visible);
-                                                                   resized();
-                                                               }
-                                                               updateExportButton();
-                                                           });
-    autoFreezeAttachment = processor.createParameterAttachment(ParamIDs::autoFreeze.getParamID(),
-                                                               [this](float) { updateExportButton(); });
+    // Polled only where the export button can show: in the full view.
+    frozenState = std::make_unique<FrozenStatePoll>(
+        *this, processor, [this](const FrozenStatePoll::State& state) { return showFrozenState(state); });
 
     viewToggleButton.getProperties().set("noShadows", true);
     viewToggleButton.setTriggeredOnMouseDown(true);
@@ -119,9 +99,7 @@ MainComponent::~MainComponent()
     removeMouseListener(this);
     cleanViewValue.removeListener(this);
     setLookAndFeel(nullptr);
-    autoFreezeAttachment.reset();
-    freezeAttachment.reset();
-    frozenStateTimer.reset();
+    frozenState.reset();
     keyboardAttachment.reset();
     rulerAttachment.reset();
     freezeControl.reset();
@@ -137,21 +115,19 @@ bool MainComponent::isOn(const juce::RangedAudioParameter* parameter)
     return parameter != nullptr && parameter->convertFrom0to1(parameter->getValue()) >= 0.5f;
 }
 
-bool MainComponent::isFrozen() const
-{
-    return processor.getAutoFrozen().load() || isOn(freezeParameter);
-}
-
-void MainComponent::updateExportButton()
+bool MainComponent::showFrozenState(const FrozenStatePoll::State& state)
 {
     const bool full = isCleanView();
-    exportButton.setVisible(full && isFrozen());
-
-    const bool flagCanChange = processor.getAutoFrozen().load() || isOn(autoFreezeParameter);
-    if (!full || !flagCanChange)
-        frozenStateTimer->stop();
-    else if (!frozenStateTimer->isTicking())
-        frozenStateTimer->start(frozenStatePeriodMs);
+    // In the full view the freeze toggle shows only while frozen by hand, the export button while
+    // frozen at all.
+    const bool toggleVisible = full && state.frozenByHand;
+    if (freezeControl->isVisible() != toggleVisible)
+    {
+        freezeControl->setVisible(toggleVisible);
+        resized();
+    }
+    exportButton.setVisible(full && state.isFrozen());
+    return full;
 }
 
 void MainComponent::setHiDpiRendering(bool shouldRenderAtDoubleSize)
@@ -186,17 +162,11 @@ void MainComponent::valueChanged(juce::Value& value)
     sideBar.setVisible(!full);
     settingsPanel.setVisible(!full && settingsShown);
 
-    updateExportButton();
+    frozenState->update();
     if (full)
-    {
-        freezeControl->setVisible(isOn(freezeParameter));
         spectrogramContainer.toFront(false);
-    }
     else
-    {
-        freezeControl->setVisible(false);
         spectrogramContainer.toBack();
-    }
 
     viewToggleButton.toFront(false);
     exportButton.toFront(false);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/gui/controls/PluginToggleControl.h"
-#include "framework/gui/look/TimerWhileShowing.h"
 #include "interface/AboutComponent.h"
+#include "interface/FrozenStatePoll.h"
 #include "interface/SideBarComponent.h"
 #include "interface/settings/SettingsComponent.h"
 #include "interface/spectrogram/SpectrogramContainer.h"
@@ -48,16 +48,15 @@ public:
     AboutComponent& getAboutPanel() noexcept { return aboutPanel; }
     /** Whether the automatic freeze is polled: only in the full view, and there only while
         "autoFreeze" is on or its flag is still set. */
-    bool isPollingFrozenState() const { return frozenStateTimer->isTicking(); }
+    bool isPollingFrozenState() const { return frozenState->isPolling(); }
 
 private:
     using IconButton = pluginCore::ComponentIgnoringRightButton<juce::DrawableButton>;
 
     void valueChanged(juce::Value&) override;
     void updateViewToggleVisibility();
-    void updateExportButton();
+    bool showFrozenState(const FrozenStatePoll::State&);
     bool isCleanView() const;
-    bool isFrozen() const;
     static bool isOn(const juce::RangedAudioParameter* parameter);
 
     AudioPluginAudioProcessor& processor;
@@ -69,11 +68,7 @@ private:
     juce::RangedAudioParameter* keyboardParameter = nullptr;
     std::unique_ptr<juce::ParameterAttachment> rulerAttachment;
     std::unique_ptr<juce::ParameterAttachment> keyboardAttachment;
-    juce::AudioParameterBool* freezeParameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> freezeAttachment;
-    juce::RangedAudioParameter* autoFreezeParameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> autoFreezeAttachment;
-    std::unique_ptr<pluginCore::TimerWhileShowing> frozenStateTimer;
+    std::unique_ptr<FrozenStatePoll> frozenState;
     SideBarComponent sideBar;
     SettingsComponent settingsPanel;
     bool settingsShown = false;

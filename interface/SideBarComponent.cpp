@@ -15,7 +15,6 @@ const juce::Colour light{0xffaaaaaa};
 const juce::Colour bright{0xffeeeeee};
 const juce::Colour edgeLine{0xff1a1a1a};
 
-constexpr int frozenStatePeriodMs = 40;
 // The freeze toggle while the picture stands still only because the host is stopped.
 constexpr float autoFrozenAlpha = 0.7f;
 constexpr int defaultEdgeIndent = 3;
@@ -52,22 +51,9 @@ SideBarComponent::SideBarComponent(AudioPluginAudioProcessor& processorIn) : pro
     exportButton.setTooltip(juce::translate("Export as PNG"));
     addChildComponent(exportButton);
 
-    freezeParameter = dynamic_cast<juce::AudioParameterBool*>(
-        processor.getParameterState().getParameter(ParamIDs::freeze.getParamID()));
-    jassert(freezeParameter != nullptr);
-
-    autoFreezeParameter = dynamic_cast<juce::AudioParameterBool*>(
-        processor.getParameterState().getParameter(ParamIDs::autoFreeze.getParamID()));
-
-    // The auto-frozen flag comes from the audio thread and has no listener: it is polled, but only
-    // while "autoFreeze" can set it or it is still set. The attachments deliver their values at once,
-    // so an editor opened on a frozen picture shows the export button at once.
-    frozenStateTimer =
-        std::make_unique<pluginCore::TimerWhileShowing>(*this, [this] { updateFrozenState(); });
-    freezeAttachment = processor.createParameterAttachment(ParamIDs::freeze.getParamID(),
-                                                           [this](float) { updateFrozenState(); });
-    autoFreezeAttachment = processor.createParameterAttachment(ParamIDs::autoFreeze.getParamID(),
-                                                               [this](float) { updateFrozenState(); });
+    // Made once the buttons it shows exist: it hands over the state at once.
+    frozenState = std::make_unique<FrozenStatePoll>(
+        *this, processor, [this](const FrozenStatePoll::State& state) { return showFrozenState(state); });
 
     aboutButton.onClick = [this]
     {
@@ -85,9 +71,7 @@ SideBarComponent::SideBarComponent(AudioPluginAudioProcessor& processorIn) : pro
 
 SideBarComponent::~SideBarComponent()
 {
-    autoFreezeAttachment.reset();
-    freezeAttachment.reset();
-    frozenStateTimer.reset();
+    frozenState.reset();
     freezeControl.reset();
 }
 
@@ -102,19 +86,13 @@ void SideBarComponent::settingsButtonClicked()
         onSettingsToggled(on);
 }
 
-void SideBarComponent::updateFrozenState()
+bool SideBarComponent::showFrozenState(const FrozenStatePoll::State& state)
 {
-    const bool autoFrozen = processor.getAutoFrozen().load();
-    const bool frozenByHand = freezeParameter != nullptr && freezeParameter->get();
-    exportButton.setVisible(autoFrozen || frozenByHand);
+    exportButton.setVisible(state.isFrozen());
     // setAlpha repaints only when the stored opacity byte changes.
-    freezeControl->setAlpha(autoFrozen && !frozenByHand ? autoFrozenAlpha : 1.0f);
-
-    const bool flagCanChange = autoFrozen || (autoFreezeParameter != nullptr && autoFreezeParameter->get());
-    if (!flagCanChange)
-        frozenStateTimer->stop();
-    else if (!frozenStateTimer->isTicking())
-        frozenStateTimer->start(frozenStatePeriodMs);
+    freezeControl->setAlpha(state.autoFrozen && !state.frozenByHand ? autoFrozenAlpha : 1.0f);
+    // Polled wherever the bar is: the poll pauses by itself while the bar is hidden.
+    return true;
 }
 
 void SideBarComponent::paint(juce::Graphics& g)

@@ -2,7 +2,7 @@
 
 #include "framework/gui/controls/ComponentIgnoringRightButton.h"
 #include "framework/gui/controls/PluginToggleControl.h"
-#include "framework/gui/look/TimerWhileShowing.h"
+#include "interface/FrozenStatePoll.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,22 +40,18 @@ public:
     juce::DrawableButton& getAboutButton() noexcept { return aboutButton; }
     /** Whether the bar polls the automatic freeze: only while "autoFreeze" is on or its flag is still
         set, since nothing else changes the flag. */
-    bool isPollingFrozenState() const { return frozenStateTimer->isTicking(); }
+    bool isPollingFrozenState() const { return frozenState->isPolling(); }
 
 private:
     void settingsButtonClicked();
-    void updateFrozenState();
+    bool showFrozenState(const FrozenStatePoll::State&);
 
     AudioPluginAudioProcessor& processor;
     IconButton settingsButton{juce::String(), juce::DrawableButton::ImageFitted};
     IconButton exportButton{juce::String(), juce::DrawableButton::ImageFitted};
     std::unique_ptr<pluginCore::PluginToggleControl> freezeControl;
     IconButton aboutButton{juce::String(), juce::DrawableButton::ImageFitted};
-    juce::AudioParameterBool* freezeParameter = nullptr;
-    juce::AudioParameterBool* autoFreezeParameter = nullptr;
-    std::unique_ptr<pluginCore::TimerWhileShowing> frozenStateTimer;
-    std::unique_ptr<juce::ParameterAttachment> freezeAttachment;
-    std::unique_ptr<juce::ParameterAttachment> autoFreezeAttachment;
+    std::unique_ptr<FrozenStatePoll> frozenState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SideBarComponent)
 };

@@ -92,7 +92,9 @@ bool HostFocusProbe::hostHasFocus(void* editorWindow)
     if (display == nullptr)
         return true;
 
-    // Looked up until a window manager has made them; the connection stays open, so they stay valid.
+    // Looked up until a window manager has made them. Atoms are the server's, not the connection's:
+    // they stay valid when the connection closes with the last editor and a later one opens (a
+    // server forgets them only once its last client has gone, and the host is one).
     static Atom activeAtom = None, pidAtom = None;
     if (activeAtom == None)
         activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);

@@ -10,9 +10,12 @@ namespace ov::kelo
 {
 
 /** Lock-free exchange of three images between one writer ("ima") and one reader (the view's
-    paint): the writer fills its back image and publishes it, the reader takes the newest published
-    one. Each side owns one slot at a time and the third waits in between, so neither ever waits for
-    the other or sees an image being written. Images that are never taken are simply overwritten. */
+    refresh, whose paint then draws what it took): the writer fills its back image and publishes
+    it, the reader takes the newest published one. Each side owns one slot at a time and the third
+    waits in between, so neither ever waits for the other or is handed a slot being filled. Images
+    that are never taken are simply overwritten. While the view paints the working ring itself
+    (WorkingImage::setShareRing) every slot holds that one ring, and the writer keeps drawing into
+    it, but only into columns outside the pictures the reader may still show. */
 class ImageExchange
 {
 public:
@@ -29,7 +32,8 @@ public:
     void publish() noexcept;
 
     /** Reader: takes the newest published image if one waits, and returns the image to paint
-        (null until the first publish). It stays untouched by the writer until the next call. */
+        (null until the first publish). Its picture stays untouched by the writer until the next
+        call; a shared ring's other columns do not (see the class comment). */
     const juce::Image& getNewestImage() noexcept;
 
     /** Reader: the image the last getNewestImage returned, and what it shows, without taking a

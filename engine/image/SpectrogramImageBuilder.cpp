@@ -73,11 +73,11 @@ void SpectrogramImageBuilder::setFrequencyScaleType(int type) noexcept
 
 void SpectrogramImageBuilder::run()
 {
-    auto lastSeenTick = tick.tickCount.load(std::memory_order_acquire);
+    auto lastSeenTick = tick.getTickCount();
 
     while (!threadShouldExit())
     {
-        const auto now = tick.tickCount.load(std::memory_order_acquire);
+        const auto now = tick.getTickCount();
         if (now == lastSeenTick)
         {
             // No view ticking (hidden, or not drawing yet): sleep until it ticks or we stop.
@@ -86,7 +86,7 @@ void SpectrogramImageBuilder::run()
         }
 
         lastSeenTick = now;
-        const auto rate = tick.columnsToAdvance.load(std::memory_order_relaxed);
+        const auto rate = tick.getColumnsToAdvance();
         if (ticks.processTick(rate, this) == ImageTickProcessor::Result::columnIncomplete)
             wait(1);
     }

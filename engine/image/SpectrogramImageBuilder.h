@@ -108,9 +108,21 @@ public:
     //==============================================================================
     /** Reader side of the image exchange, for one thread only (the view, at its refreshes): takes
         the newest published image if one waits, and returns the image to paint (null until the
-        first image was published; paint it as opaque black). The returned image stays untouched by
-        "ima" until the next call. */
+        first image was published; paint it as opaque black). The picture it shows (see
+        ImageStamp::ringStart) stays untouched by "ima" until the next call; when the view paints
+        the working ring itself, "ima" goes on drawing into the ring's other columns meanwhile. */
     const juce::Image& getNewestImage() noexcept { return ticks.getNewestImage(); }
+
+    /** The view's refresh: takes the newest image as getNewestImage does, then advances the
+        DisplayTick by columns, which is what lets "ima" draw. Both in one call, the only way to
+        tick: "ima" draws once per tick it sees, so a picture taken is at most two draws behind
+        while it is painted, however many views refresh, and the working ring can be shared. */
+    const juce::Image& takeNewestImageAndTick(float columns) noexcept
+    {
+        const auto& image = ticks.getNewestImage();
+        tick.advance(columns);
+        return image;
+    }
 
     /** Reader side: the image the last getNewestImage returned, and what it shows (ImageStamp), so
         that the view can tell which of its columns a newer one changes. */

@@ -35,7 +35,8 @@ public:
     /** When scrolling, hand out the ring itself as the picture (see ImageStamp::ringStart) rather
         than a copy of its newest half. The reader must then not lag more than two draws behind:
         the columns drawn meanwhile are the ones just behind its picture, and a ring narrower than
-        that allows is never shared. A shared ring is never changed where a picture may be read:
+        that allows is never shared. SpectrogramImageBuilder::takeNewestImageAndTick keeps the lag
+        so: nothing else lets "ima" draw. A shared ring is never changed where a picture may be read:
         leaving scrolling gives a new ring. */
     void setShareRing(bool shouldShare) noexcept { shareRing = shouldShare; }
 

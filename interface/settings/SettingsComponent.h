@@ -6,7 +6,7 @@
 #include "framework/gui/controls/PluginSliderControl.h"
 #include "framework/gui/controls/PluginToggleControl.h"
 #include "framework/gui/editor/PluginMoveDetector.h"
-#include "framework/gui/look/TimerWhileShowing.h"
+#include "framework/gui/timing/TimerWhileShowing.h"
 #include "interface/settings/ButtonBarComponent.h"
 #include "interface/settings/ColourComboBoxControl.h"
 #include "interface/settings/ColourMapPreviewComponent.h"

@@ -11,8 +11,7 @@ namespace ov::kelo
 
 SpectrogramComponent::SpectrogramComponent(AudioPluginAudioProcessor& processorToUse, FFTProcessor& fft,
                                            SpectrogramImageBuilder& builder)
-    : processor(processorToUse), displayTick(processorToUse.getDisplayTick()), fftProcessor(fft),
-      imageBuilder(builder)
+    : processor(processorToUse), fftProcessor(fft), imageBuilder(builder)
 {
     refreshClock = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
 
@@ -151,12 +150,14 @@ void SpectrogramComponent::handleVBlank(double timeSeconds)
     if (secondsPerColumn > 0.0f)
         columns = (float)juce::jlimit(0.0, (double)maxColumnsPerRefresh, elapsed / (double)secondsPerColumn);
 
-    // The picture is taken here, not in paint: only so does the view know what the screen shows.
+    // "ana" analyses what came since the last refresh, "ima" draws what is ready. The picture is
+    // taken here, not in paint: only so does the view know what the screen shows.
+    fftProcessor.lookAtSamples();
     const auto oldImageBounds = imageBuilder.getShownImage().getBounds();
     const auto oldStamp = imageBuilder.getShownStamp();
-    imageBuilder.getNewestImage();
     // While the picture's pixels are the screen's, the view can paint the working image itself.
     imageBuilder.setViewPaintsWorkingImage(pixelsPerUnit() > 0);
+    imageBuilder.takeNewestImageAndTick(columns);
 
     juce::RectangleList<int> changed;
     addChangedPicture(oldImageBounds, oldStamp, changed);
@@ -173,10 +174,6 @@ void SpectrogramComponent::handleVBlank(double timeSeconds)
         addCrosshair(shownCrosshair, changed);
 
     repaintWithOverlays(changed);
-
-    // "ana" analyses what came since the last refresh, "ima" draws what is ready.
-    fftProcessor.lookAtSamples();
-    displayTick.advance(columns);
 }
 
 void SpectrogramComponent::addChangedPicture(const juce::Rectangle<int>& oldImageBounds,

@@ -104,7 +104,6 @@ private:
     bool isMouseStillOver() const;
 
     AudioPluginAudioProcessor& processor;
-    DisplayTick& displayTick;
     std::unique_ptr<pluginCore::GuiUtils::ComponentVisibilityObserver> visibilityObserver;
     bool crosshairVisible = false;
     juce::Point<float> crosshairPosition;

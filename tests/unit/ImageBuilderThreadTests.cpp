@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -132,7 +133,7 @@ TEST(ImageBuilderThreads, ReaderOnlyEverSeesFinishedImagesOfRequestedSizes)
 
     for (int i = 0; i < 600; ++i)
     {
-        tick.advance(rates[i % 5]);
+        builder.takeNewestImageAndTick(rates[i % 5]);
 
         if (i % 7 == 0)
             builder.setColourMap(std::make_unique<ColourMap>(i % ov::kelo::numColourMaps));
@@ -205,7 +206,7 @@ TEST(ImageBuilderThreads, StopRequestedBeforeAStartNeverLeavesThePictureStopped)
     for (int i = 0; i < 20; ++i)
     {
         ASSERT_TRUE(builder.startThread(juce::Thread::Priority::high));
-        tick.advance(3.0f);
+        builder.takeNewestImageAndTick(3.0f);
         builder.stopThread(0); // may still be finishing when the next start comes
     }
 
@@ -217,7 +218,7 @@ TEST(ImageBuilderThreads, StopRequestedBeforeAStartNeverLeavesThePictureStopped)
     bool fresh = false;
     for (int i = 0; i < 2000 && !fresh; ++i)
     {
-        tick.advance(1.0f);
+        builder.takeNewestImageAndTick(1.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         fresh = builder.getNewestImage().getPixelData() != first;
     }
@@ -253,7 +254,7 @@ TEST(ImageBuilderThreads, WithoutTicksTheImageThreadSleepsUntilTheViewTicks)
     fft.runAnalysisPass();
     ASSERT_GT(fft.getNumFramesReady(), 0);
 
-    tick.advance(4.0f);
+    builder.takeNewestImageAndTick(4.0f);
     bool drawn = false;
     for (int i = 0; i < 3000 && !drawn; ++i)
     {
@@ -283,11 +284,11 @@ TEST(ImageBuilderThreads, DestroyingBuildersWithBusyThreadsIsClean)
         builder.startThread(juce::Thread::Priority::high);
         for (int t = 0; t < i; ++t)
         {
-            tick.advance(40.0f);
+            builder.takeNewestImageAndTick(40.0f);
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
         builder.setRenderSize(1600, 800); // a resize may be under way as the destructor runs
-        tick.advance(40.0f);
+        builder.takeNewestImageAndTick(40.0f);
         EXPECT_TRUE(builder.isThreadRunning());
     }
 }
@@ -315,69 +316,92 @@ std::uint64_t pictureChecksum(const juce::Image& image, const ov::kelo::ImageSta
     return sum;
 }
 
-bool waitForPicture(SpectrogramImageBuilder& builder, DisplayTick& tick)
+bool waitForPicture(SpectrogramImageBuilder& builder)
 {
     for (int i = 0; i < 2000; ++i)
     {
-        tick.advance(2.0f);
+        builder.takeNewestImageAndTick(2.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (builder.getNewestImage().isValid())
             return true;
     }
     return false;
 }
+
+// A caller that ticks without taking the picture first is refused when it is compiled: the tick
+// moves only through SpectrogramImageBuilder::takeNewestImageAndTick.
+template <typename Tick, typename = void> struct CanTickAlone : std::false_type
+{
+};
+template <typename Tick>
+struct CanTickAlone<Tick, std::void_t<decltype(std::declval<Tick&>().advance(1.0f))>> : std::true_type
+{
+};
+struct PublicTick
+{
+    void advance(float) {}
+};
+static_assert(CanTickAlone<PublicTick>::value, "the check sees a tick anyone may move");
+static_assert(!CanTickAlone<DisplayTick>::value, "the display tick moves only with a take");
 } // namespace
 
 // The view paints the working ring itself while scrolling: whatever the image thread draws
-// meanwhile, the picture the reader took stays as it was until it takes the next.
+// meanwhile, the picture the reader took stays as it was until it takes the next. With a second
+// view refreshing right after the first, "ima" is woken twice as often, and still never draws into
+// the picture on screen: every tick comes with a take.
 TEST(ImageBuilderThreads, AReaderShownTheRingItselfNeverSeesItsPictureChange)
 {
-    FFTProcessor fft;
-    fft.setRunning(true);
-    fft.prepareToPlay(sampleRate);
-    fft.setFloorDb(-100.0f);
-    fft.setHopSize(177);
-    DisplayTick tick;
-    Producer producer(fft);
-
-    SpectrogramImageBuilder builder(fft, tick);
-    builder.setRenderSize(300, 40);
-    builder.setScrollMode(true);
-    builder.setViewPaintsWorkingImage(true);
-    ASSERT_TRUE(builder.startThread(juce::Thread::Priority::high));
-
-    const float rates[] = {4.5f, 1.0f, 30.0f, 9.0f, 0.6f};
-    int shared = 0;
-    for (int i = 0; i < 400; ++i)
+    for (const int views : {1, 2})
     {
-        if (i % 61 == 60)
-            builder.setScrollMode(false);
-        if (i % 61 == 5)
-            builder.setScrollMode(true);
-        if (i % 97 == 50)
-            builder.setRenderSize(i % 2 == 0 ? 300 : 260, 40);
+        SCOPED_TRACE(testing::Message() << views << " view(s)");
+        FFTProcessor fft;
+        fft.setRunning(true);
+        fft.prepareToPlay(sampleRate);
+        fft.setFloorDb(-100.0f);
+        fft.setHopSize(177);
+        DisplayTick tick;
+        Producer producer(fft);
 
-        const juce::Image& image = builder.getNewestImage();
-        const auto stamp = builder.getShownStamp();
-        tick.advance(rates[i % 5]);
-        if (!image.isValid())
+        SpectrogramImageBuilder builder(fft, tick);
+        builder.setRenderSize(300, 40);
+        builder.setScrollMode(true);
+        builder.setViewPaintsWorkingImage(true);
+        ASSERT_TRUE(builder.startThread(juce::Thread::Priority::high));
+
+        const float rates[] = {4.5f, 1.0f, 30.0f, 9.0f, 0.6f};
+        int shared = 0;
+        for (int i = 0; i < 400; ++i)
         {
+            if (i % 61 == 60)
+                builder.setScrollMode(false);
+            if (i % 61 == 5)
+                builder.setScrollMode(true);
+            if (i % 97 == 50)
+                builder.setRenderSize(i % 2 == 0 ? 300 : 260, 40);
+
+            for (int v = 0; v < views; ++v)
+                builder.takeNewestImageAndTick(rates[(i + v) % 5]);
+            const juce::Image& image = builder.getShownImage();
+            const auto stamp = builder.getShownStamp();
+            if (!image.isValid())
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                continue;
+            }
+
+            if (stamp.ringStart >= 0)
+            {
+                ++shared;
+                EXPECT_TRUE(image.getWidth() == 600 || image.getWidth() == 520)
+                    << "a ring, twice a picture's width";
+            }
+            const auto before = pictureChecksum(image, stamp);
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            continue;
+            EXPECT_EQ(pictureChecksum(image, stamp), before) << "refresh " << i;
         }
-
-        if (stamp.ringStart >= 0)
-        {
-            ++shared;
-            EXPECT_TRUE(image.getWidth() == 600 || image.getWidth() == 520)
-                << "a ring, twice a picture's width";
-        }
-        const auto before = pictureChecksum(image, stamp);
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        EXPECT_EQ(pictureChecksum(image, stamp), before) << "refresh " << i;
+        EXPECT_GT(shared, 100);
+        EXPECT_TRUE(builder.stopThread(1000));
     }
-    EXPECT_GT(shared, 100);
-    EXPECT_TRUE(builder.stopThread(1000));
 }
 
 TEST(ImageBuilderThreads, TheLastViewGoingFreesTheImagesAndTheNextMakesThemAgain)
@@ -394,7 +418,7 @@ TEST(ImageBuilderThreads, TheLastViewGoingFreesTheImagesAndTheNextMakesThemAgain
     builder.addView();
     builder.addView();
     ASSERT_TRUE(builder.startThread(juce::Thread::Priority::high));
-    ASSERT_TRUE(waitForPicture(builder, tick));
+    ASSERT_TRUE(waitForPicture(builder));
 
     builder.removeView();
     EXPECT_TRUE(builder.getShownImage().isValid()) << "one view still shows it";
@@ -409,7 +433,7 @@ TEST(ImageBuilderThreads, TheLastViewGoingFreesTheImagesAndTheNextMakesThemAgain
     builder.addView();
     builder.setRenderSize(90, 20);
     ASSERT_TRUE(builder.startThread(juce::Thread::Priority::high));
-    ASSERT_TRUE(waitForPicture(builder, tick));
+    ASSERT_TRUE(waitForPicture(builder));
     EXPECT_EQ(builder.getShownImage().getBounds(), juce::Rectangle<int>(0, 0, 90, 20));
     builder.removeView();
 }

@@ -313,7 +313,7 @@ TEST_F(AnalysisPathTest, AScaleChangeFromAnotherThreadWaitsForTheImageThread)
         {
             auto block = sineBlock(512, 1.0f);
             process(block);
-            processor->getDisplayTick().advance(1.0f);
+            builder.takeNewestImageAndTick(1.0f);
             return builder.getFrequencyScale().getScaleType() == 2;
         });
     builder.stopThread(1000);

@@ -1,5 +1,5 @@
 #include "X11AtomGuard.h"
-#include "framework/gui/look/RefreshTimer.h"
+#include "framework/gui/timing/RefreshTimer.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>

@@ -199,18 +199,18 @@ TEST_F(SpectrogramViewTest, ARefreshWithin10MsIsDroppedAndTheNextCarriesTheWhole
     auto& tick = processor->getDisplayTick();
 
     view->handleVBlank(100.0);
-    const auto afterFirst = tick.tickCount.load();
+    const auto afterFirst = tick.getTickCount();
     EXPECT_GT(afterFirst, 0);
 
     view->handleVBlank(100.005);
-    EXPECT_EQ(tick.tickCount.load(), afterFirst) << "5 ms after the last: dropped";
+    EXPECT_EQ(tick.getTickCount(), afterFirst) << "5 ms after the last: dropped";
 
     view->handleVBlank(100.025);
-    EXPECT_EQ(tick.tickCount.load(), afterFirst + 1);
-    EXPECT_NEAR(tick.columnsToAdvance.load(), 0.025 / 0.0025, 1.0e-3) << "the whole 25 ms since 100.0";
+    EXPECT_EQ(tick.getTickCount(), afterFirst + 1);
+    EXPECT_NEAR(tick.getColumnsToAdvance(), 0.025 / 0.0025, 1.0e-3) << "the whole 25 ms since 100.0";
 
     view->handleVBlank(100.02);
-    EXPECT_EQ(tick.tickCount.load(), afterFirst + 1) << "a clock going back is no refresh";
+    EXPECT_EQ(tick.getTickCount(), afterFirst + 1) << "a clock going back is no refresh";
 }
 
 // The first refresh measures from time 0: the column count stays a finite number of int range.
@@ -224,10 +224,10 @@ TEST_F(SpectrogramViewTest, TheFirstRefreshAfterConstructionKeepsItsColumnCountI
     for (const double t : {5.0e8, 1.0e12})
     {
         auto fresh = makeView();
-        const auto before = tick.tickCount.load();
+        const auto before = tick.getTickCount();
         fresh->handleVBlank(t);
-        EXPECT_EQ(tick.tickCount.load(), before + 1);
-        const float columns = tick.columnsToAdvance.load();
+        EXPECT_EQ(tick.getTickCount(), before + 1);
+        const float columns = tick.getColumnsToAdvance();
         EXPECT_TRUE(std::isfinite(columns));
         EXPECT_GE(columns, 0.0f);
         EXPECT_LE(columns, (float)std::numeric_limits<int>::max());

@@ -1,5 +1,5 @@
 #include "X11AtomGuard.h"
-#include "framework/gui/look/TimerWhileShowing.h"
+#include "framework/gui/timing/TimerWhileShowing.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>

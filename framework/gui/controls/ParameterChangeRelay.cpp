@@ -1,6 +1,6 @@
 #include "framework/gui/controls/ParameterChangeRelay.h"
 
-#include "framework/gui/look/RefreshTimer.h"
+#include "framework/gui/timing/RefreshTimer.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/gui/look/ShowingWatcher.h"
+#include "framework/gui/timing/ShowingWatcher.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "framework/gui/editor/ComponentVisibilityObserver.h"
 
-#include "framework/gui/look/RefreshTimer.h"
+#include "framework/gui/timing/RefreshTimer.h"
 #include "platform/WindowVisibility.h"
 
 namespace ov::pluginCore::GuiUtils

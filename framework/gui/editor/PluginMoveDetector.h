@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/gui/look/RefreshTimer.h"
+#include "framework/gui/timing/RefreshTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

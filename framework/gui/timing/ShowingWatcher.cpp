@@ -1,4 +1,4 @@
-#include "framework/gui/look/ShowingWatcher.h"
+#include "framework/gui/timing/ShowingWatcher.h"
 
 namespace ov::pluginCore
 {

@@ -1,4 +1,4 @@
-#include "framework/gui/look/TimerWhileShowing.h"
+#include "framework/gui/timing/TimerWhileShowing.h"
 
 namespace ov::pluginCore
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/gui/look/RefreshTimer.h"
-#include "framework/gui/look/ShowingWatcher.h"
+#include "framework/gui/timing/RefreshTimer.h"
+#include "framework/gui/timing/ShowingWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -33,8 +33,8 @@ public:
     /** Whether the calls come from the window's refresh rather than a timer of their own. */
     bool isRidingRefresh() const noexcept { return riding; }
 
-    /** How long refreshes may stay away before the plain timer takes over, and how often that is
-        looked at while riding. */
+    /** How old the last refresh must be for the plain timer to take over, and how often that is
+        looked at while riding: the take-over comes 250 ms to 1.25 s after the last refresh. */
     static constexpr int staleRefreshMs = 250;
     static constexpr int backstopMs = 1000;
 

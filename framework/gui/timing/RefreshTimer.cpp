@@ -1,4 +1,4 @@
-#include "framework/gui/look/RefreshTimer.h"
+#include "framework/gui/timing/RefreshTimer.h"
 
 namespace ov::pluginCore
 {
