@@ -4,11 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup-deps.sh
+scripts/setup-deps.sh # the build's packages only; scripts/test.sh adds the tests' own
 
 export CCACHE_SLOPPINESS=time_macros
 export CCACHE_BASEDIR="$PWD"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELO_BUILD_TESTS=OFF
+# Warnings as errors off, also in a build folder where scripts/test.sh turned them on: a compiler that
+# warns about more than ours did never stops an install.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELO_BUILD_TESTS=OFF -DKELO_WARNINGS_AS_ERRORS=OFF
 cmake --build build/release --target Kelo_VST3 --parallel "$(nproc)"
 
 bundle=build/release/plugin/Kelo_artefacts/Release/VST3/Orvane-Kelo.vst3

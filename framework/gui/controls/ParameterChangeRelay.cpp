@@ -7,12 +7,19 @@
 namespace ov::pluginCore
 {
 
+namespace
+{
+// The message thread as the relays last saw it, so that a changing thread compares thread ids and asks
+// the message manager nothing (it would take a mutex). Each look writes it from the message thread
+// itself, so it follows a wrapper that hands the message thread over to the host's run loop.
+std::atomic<juce::Thread::ThreadID> messageThread{nullptr};
+} // namespace
+
 class ParameterChangeRelay::Slot final : public juce::AudioProcessorParameter::Listener
 {
 public:
-    Slot(ParameterChangeRelay& ownerIn, size_t indexIn, juce::RangedAudioParameter* parameterIn,
-         juce::Thread::ThreadID messageThreadIn)
-        : owner(ownerIn), index(indexIn), parameter(parameterIn), messageThread(messageThreadIn)
+    Slot(ParameterChangeRelay& ownerIn, size_t indexIn, juce::RangedAudioParameter* parameterIn)
+        : owner(ownerIn), index(indexIn), parameter(parameterIn)
     {
         if (parameter != nullptr)
             parameter->addListener(this);
@@ -28,7 +35,7 @@ public:
 
     void parameterValueChanged(int, float) override
     {
-        if (juce::Thread::getCurrentThreadId() == messageThread)
+        if (juce::Thread::getCurrentThreadId() == messageThread.load(std::memory_order_relaxed))
             owner.deliver(index);
         else
             pending.store(true, std::memory_order_release);
@@ -47,7 +54,6 @@ private:
     ParameterChangeRelay& owner;
     const size_t index;
     juce::RangedAudioParameter* const parameter;
-    const juce::Thread::ThreadID messageThread;
     std::atomic<bool> pending{false};
 };
 
@@ -141,6 +147,9 @@ private:
 
     void poll()
     {
+        // A timer's callback: this is the message thread, wherever the plug-in's wrapper has moved it.
+        messageThread.store(juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+
         bool delivered = false;
         delivering = true;
         for (size_t i = 0; i < relays.size(); ++i)
@@ -181,14 +190,15 @@ ParameterChangeRelay::ParameterChangeRelay(const std::vector<juce::RangedAudioPa
                                            Callback callbackIn, juce::Component* shownBy)
     : callback(std::move(callbackIn))
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-    // Read once here, so that the changing thread compares thread ids and asks the message manager
-    // nothing (it would take a mutex).
-    const auto messageThread = juce::Thread::getCurrentThreadId();
+    // The message thread, or a thread holding the MessageManagerLock: that thread's own changes are no
+    // message-thread changes until it really is the message thread.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    messageThread.store(juce::MessageManager::getInstance()->getCurrentMessageThread(),
+                        std::memory_order_relaxed);
 
     slots.reserve(parameters.size());
     for (size_t i = 0; i < parameters.size(); ++i)
-        slots.push_back(std::make_unique<Slot>(*this, i, parameters[i], messageThread));
+        slots.push_back(std::make_unique<Slot>(*this, i, parameters[i]));
 
     if (shownBy != nullptr)
     {

@@ -20,7 +20,11 @@ namespace ov::pluginCore
     as it is at that moment, so a burst of changes arrives as its latest value. After a second without any
     such change it looks only at the idle rate, until a change comes.
 
-    Made, used and destroyed on the message thread. */
+    Made, used and destroyed on the message thread, or on a thread that holds the MessageManagerLock: a
+    plug-in wrapper may make the editor on the host's thread while its own thread is still the message
+    thread (JUCE's Linux VST3 wrapper, until the host's run loop attaches). Which thread counts as the
+    message thread is read at each look, so a change made there is delivered at once again after such
+    a move. */
 class ParameterChangeRelay
 {
 public:
