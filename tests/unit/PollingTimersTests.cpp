@@ -8,6 +8,7 @@
 #include "engine/analysis/FFTProcessor.h"
 #include "framework/gui/controls/ParameterChangeRelay.h"
 #include "framework/gui/editor/DisplayTextComponent.h"
+#include "framework/gui/look/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,9 @@ TEST(PresetsDirtyPoll, RunsOnlyWhileSomeoneListensAndReportsOffThreadChanges)
 TEST(ChangeLogView, MakesItsTextEditorOnlyWhenTheTextIsWanted)
 {
     // Every JUCE text editor listens to the mouse globally, which keeps JUCE polling the pointer.
+    ov::pluginCore::LookAndFeel lookAndFeel; // it knows the view's colours, as in an editor
     ov::pluginCore::DisplayTextComponent view;
+    view.setLookAndFeel(&lookAndFeel);
     view.setBounds(0, 0, 300, 200);
     view.setFontHeight(17.5f);
     EXPECT_FALSE(view.hasTextEditor());

@@ -56,6 +56,10 @@ void UpdateChangeLogComponent::lookAndFeelChanged()
 
 void UpdateChangeLogComponent::colourChanged()
 {
+    // Made before it is given the framework's look-and-feel, it may not know the panel's colour yet:
+    // lookAndFeelChanged comes back here once it does.
+    if (!isColourSpecified(backgroundColourId) && !getLookAndFeel().isColourSpecified(backgroundColourId))
+        return;
     const auto panel = findColour(backgroundColourId);
     changeLogView.setColour(DisplayTextComponent::backgroundColourId, panel.darker(0.1f));
     changeLogView.setColour(DisplayTextComponent::textColourId, panel.contrasting(0.8f));
