@@ -110,18 +110,35 @@ std::string CaseReport::goalRows() const
                     verdict(growth, benchCase.openMemoryGoalMiB));
     }
 
-    if (benchCase.closedMemoryGoalMiB >= 0.0)
+    // Private memory (RssAnon): RSS also counts the program code the editor ran, pages of files that
+    // the system drops when it needs them.
+    const auto privateAboveLoaded = [this](const ProcessProbe::Memory& memory)
+    { return memory.anonymousMiB - result.loaded.anonymousMiB; };
+    const auto residentAboveLoaded = [this](const ProcessProbe::Memory& memory)
+    { return memory.residentMiB - result.loaded.residentMiB; };
+
+    if (benchCase.cycleGrowthGoalMiB >= 0.0)
     {
-        // The worse of the first close and the last of the cycles after it.
-        const auto first = result.closed.residentMiB - result.loaded.residentMiB;
-        const auto last = result.afterCycles.residentMiB - result.loaded.residentMiB;
-        rows += row(benchCase.title + ": memory after the editor closed, above before it opened (after " +
-                        std::to_string(result.cyclesRun) + " more cycles)",
-                    signedMiB(first) + " (" + signedMiB(last) + "); of it private " +
-                        signedMiB(result.closed.anonymousMiB - result.loaded.anonymousMiB) + " (" +
-                        signedMiB(result.afterCycles.anonymousMiB - result.loaded.anonymousMiB) + ")",
-                    "at most " + fixed(benchCase.closedMemoryGoalMiB, 0) + " MiB",
-                    verdict(std::max(first, last), benchCase.closedMemoryGoalMiB));
+        const auto growth = result.afterCycles.anonymousMiB - result.closed.anonymousMiB;
+        rows += row(benchCase.title + ": private memory after the editor closed and after " +
+                        std::to_string(result.cyclesRun) + " more open/close cycles, above before it opened",
+                    signedMiB(privateAboveLoaded(result.closed)) + " and " +
+                        signedMiB(privateAboveLoaded(result.afterCycles)) + ": " + signedMiB(growth) +
+                        " over the cycles (RSS " + signedMiB(residentAboveLoaded(result.closed)) + " and " +
+                        signedMiB(residentAboveLoaded(result.afterCycles)) + ")",
+                    "grows at most " + fixed(benchCase.cycleGrowthGoalMiB, 1) + " MiB over the cycles",
+                    verdict(growth, benchCase.cycleGrowthGoalMiB));
+    }
+
+    if (benchCase.heldMemoryGoalMiB >= 0.0)
+    {
+        const auto held = privateAboveLoaded(result.afterTrim);
+        rows += row(benchCase.title +
+                        ": private memory after the cycles and the benchmark's own malloc_trim, above before "
+                        "the editor opened",
+                    signedMiB(held) + " (RSS " + signedMiB(residentAboveLoaded(result.afterTrim)) + ")",
+                    "at most " + fixed(benchCase.heldMemoryGoalMiB, 1) + " MiB",
+                    verdict(held, benchCase.heldMemoryGoalMiB));
     }
     return rows;
 }
