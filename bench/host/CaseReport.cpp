@@ -1,5 +1,8 @@
 #include "CaseReport.h"
 
+#include "common/FixedDecimals.h"
+
+#include <juce_core/juce_core.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,13 +15,14 @@ namespace kelohostbench
 
 namespace
 {
-std::string fixed(double value, int decimals)
+using kelobench::fixed;
+
+/** Inside the repository relative to it, so that the report reads the same from every checkout. */
+std::string shownPath(const std::string& path)
 {
-    std::ostringstream out;
-    out.setf(std::ios::fixed);
-    out.precision(decimals);
-    out << value;
-    return out.str();
+    const juce::File root(KELO_SOURCE_DIR);
+    const auto file = root.getChildFile(juce::String::fromUTF8(path.c_str()));
+    return file.isAChildOf(root) ? file.getRelativePathFrom(root).toStdString() : path;
 }
 
 std::string signedMiB(double value)
@@ -225,7 +229,7 @@ std::string CaseReport::details() const
 
     const auto& m = result.measured;
     const auto& b = result.baseline;
-    out << result.pluginName << " from `" << result.bundle << "`";
+    out << result.pluginName << " from `" << shownPath(result.bundle) << "`";
     if (benchCase.openEditor)
         out << "; editor " << result.editorWidth << " x " << result.editorHeight;
     out << "; parameters as the host reads them:";
@@ -258,7 +262,7 @@ std::string CaseReport::details() const
     out << threadTable() << "\n";
     out << memoryLine();
     if (!result.screenshot.empty())
-        out << "\nScreenshot: `" << result.screenshot << "`.\n";
+        out << "\nScreenshot: `" << shownPath(result.screenshot) << "`.\n";
     return out.str();
 }
 
