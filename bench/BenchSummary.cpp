@@ -1,6 +1,7 @@
 #include "BenchSummary.h"
 
 #include "BenchSupport.h"
+#include "common/FixedDecimals.h"
 
 #include <juce_core/juce_core.h>
 
@@ -33,15 +34,6 @@ std::string compilerName()
 #else
     return "unknown compiler";
 #endif
-}
-
-std::string fixed(double value, int decimals)
-{
-    std::ostringstream out;
-    out.setf(std::ios::fixed);
-    out.precision(decimals);
-    out << value;
-    return out.str();
 }
 
 std::string duration(double seconds)

@@ -12,6 +12,8 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KELO_BENCH_BUILD_DIR:-$root/build/bench}"
+# shellcheck source=bench/xvfb.sh
+source "$root/bench/xvfb.sh"
 hostbench="$build/bench/host/KeloHostBench_artefacts/Release/KeloHostBench"
 
 [ $# -ge 1 ] || { echo "usage: bench/profile.sh CASE [KeloHostBench arguments...]" >&2; exit 2; }
@@ -33,23 +35,13 @@ rm -rf "$out"
 mkdir -p "$out"
 
 work="$(mktemp -d)"
-xvfb_pid=""
 cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "profile.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display" | tr -dc 0-9)"
+start_xvfb "$work"
 
 # The case marks its measured interval on stderr: the counters are zeroed at the start and
 # dumped at the end, for every thread.

@@ -12,6 +12,8 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KELO_BENCH_BUILD_DIR:-$root/build/bench}"
+# shellcheck source=bench/xvfb.sh
+source "$root/bench/xvfb.sh"
 readme="$root/bench/README.md"
 
 runs=1
@@ -44,12 +46,8 @@ CCACHE_SLOPPINESS=time_macros cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE
 ninja -C "$build" "${targets[@]}"
 
 work="$(mktemp -d)"
-xvfb_pid=""
 cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -76,14 +74,7 @@ if [ "$host" = 1 ]; then
     shots="$build/host-bench"
     mkdir -p "$shots"
 
-    # A screen of our own, large enough for a 1818 x 1000 editor; its pid lets the cases read its CPU.
-    exec 3> "$work/display"
-    Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -1 "$work/display" | tr -dc 0-9)"
+    start_xvfb "$work"
 
     {
         echo "KeloHostBench, $(date '+%Y-%m-%d %H:%M'): the Release bundle through JUCE's VST3 hosting, on an"

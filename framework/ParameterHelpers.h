@@ -8,4 +8,8 @@ namespace ov::pluginCore
 /** Float attributes that show the value with a fixed number of decimals (0 = rounded to an integer). */
 juce::AudioParameterFloatAttributes getFloatParameterAttributesWithNDecimals(int numberOfDecimals);
 
+/** The hidden "internal" parameter every product's layout ends with; hosts may not automate it,
+    except REAPER's VST3 host. */
+std::unique_ptr<juce::AudioParameterFloat> createInternalParameter(int versionHint);
+
 } // namespace ov::pluginCore

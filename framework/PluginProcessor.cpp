@@ -1,7 +1,6 @@
 #include "framework/PluginProcessor.h"
 
 #include "framework/ApproximatelyEqual.h"
-#include "framework/NonAutomatableParameter.h"
 #include "framework/SettingsIds.h"
 #include "framework/ValueTreeMerge.h"
 #include "framework/gui/editor/PluginEditor.h"
@@ -195,23 +194,6 @@ void PluginProcessor::parameterChanged(const juce::String&, float)
 }
 
 //==============================================================================
-std::unique_ptr<juce::AudioParameterFloat> PluginProcessor::createInternalParam(int versionHint)
-{
-    const auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction(
-        [](float, int) { return juce::String("-"); });
-    const juce::ParameterID id{"internal", versionHint};
-    const juce::NormalisableRange<float> range{0.0f, 1.0f};
-
-    const bool automatable =
-        juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_VST3 &&
-        juce::PluginHostType().isReaper();
-    if (automatable)
-        return std::make_unique<juce::AudioParameterFloat>(id, "internal", range, 0.0f, attributes);
-
-    return std::make_unique<NonAutomatableParameter<juce::AudioParameterFloat>>(id, "internal", range, 0.0f,
-                                                                                attributes);
-}
-
 std::unique_ptr<juce::ParameterAttachment>
 PluginProcessor::createParameterAttachment(const juce::String& parameterID,
                                            std::function<void(float)> onValueChanged)

@@ -1,9 +1,7 @@
 #include "AudioFeeder.h"
 
 #include "ProcessProbe.h"
-
-#include <chrono>
-#include <thread>
+#include "support/BlockClock.h"
 
 namespace kelohostbench
 {
@@ -35,18 +33,13 @@ void AudioFeeder::setTargets(const std::vector<juce::AudioPluginInstance*>* inst
 
 void AudioFeeder::run()
 {
-    using Clock = std::chrono::steady_clock;
     threadId = ProcessProbe::currentThreadId();
 
     juce::MidiBuffer midi;
-    const auto blockDuration = std::chrono::duration<double>(blockSize / sampleRate);
-    const auto start = Clock::now();
-
+    kelotest::BlockClock clock(sampleRate, blockSize);
     for (juce::int64 index = 0; !threadShouldExit(); ++index)
     {
-        const auto due = start + std::chrono::duration_cast<Clock::duration>(blockDuration * (double)index);
-        std::this_thread::sleep_until(due);
-        if (Clock::now() - due > blockDuration)
+        if (clock.waitForNextBlock())
             ++lateBlocks;
 
         const int offset = (int)(index % noiseBlocks) * blockSize;

@@ -15,7 +15,8 @@ const std::vector<BenchCase>& BenchCase::all()
         standard.mode = "Classic";
         standard.drawMode = "Static";
         standard.cpuGoalPercent = 3.0;
-        standard.closedMemoryGoalMiB = 2.0;
+        standard.cycleGrowthGoalMiB = 0.5;
+        standard.heldMemoryGoalMiB = 2.0;
         list.push_back(standard);
 
         BenchCase large = standard;

@@ -1,5 +1,8 @@
 #include "CaseReport.h"
 
+#include "common/FixedDecimals.h"
+
+#include <juce_core/juce_core.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,13 +15,14 @@ namespace kelohostbench
 
 namespace
 {
-std::string fixed(double value, int decimals)
+using kelobench::fixed;
+
+/** Inside the repository relative to it, so that the report reads the same from every checkout. */
+std::string shownPath(const std::string& path)
 {
-    std::ostringstream out;
-    out.setf(std::ios::fixed);
-    out.precision(decimals);
-    out << value;
-    return out.str();
+    const juce::File root(KELO_SOURCE_DIR);
+    const auto file = root.getChildFile(juce::String::fromUTF8(path.c_str()));
+    return file.isAChildOf(root) ? file.getRelativePathFrom(root).toStdString() : path;
 }
 
 std::string signedMiB(double value)
@@ -110,18 +114,35 @@ std::string CaseReport::goalRows() const
                     verdict(growth, benchCase.openMemoryGoalMiB));
     }
 
-    if (benchCase.closedMemoryGoalMiB >= 0.0)
+    // Private memory (RssAnon): RSS also counts the program code the editor ran, pages of files that
+    // the system drops when it needs them.
+    const auto privateAboveLoaded = [this](const ProcessProbe::Memory& memory)
+    { return memory.anonymousMiB - result.loaded.anonymousMiB; };
+    const auto residentAboveLoaded = [this](const ProcessProbe::Memory& memory)
+    { return memory.residentMiB - result.loaded.residentMiB; };
+
+    if (benchCase.cycleGrowthGoalMiB >= 0.0)
     {
-        // The worse of the first close and the last of the cycles after it.
-        const auto first = result.closed.residentMiB - result.loaded.residentMiB;
-        const auto last = result.afterCycles.residentMiB - result.loaded.residentMiB;
-        rows += row(benchCase.title + ": memory after the editor closed, above before it opened (after " +
-                        std::to_string(result.cyclesRun) + " more cycles)",
-                    signedMiB(first) + " (" + signedMiB(last) + "); of it private " +
-                        signedMiB(result.closed.anonymousMiB - result.loaded.anonymousMiB) + " (" +
-                        signedMiB(result.afterCycles.anonymousMiB - result.loaded.anonymousMiB) + ")",
-                    "at most " + fixed(benchCase.closedMemoryGoalMiB, 0) + " MiB",
-                    verdict(std::max(first, last), benchCase.closedMemoryGoalMiB));
+        const auto growth = result.afterCycles.anonymousMiB - result.closed.anonymousMiB;
+        rows += row(benchCase.title + ": private memory after the editor closed and after " +
+                        std::to_string(result.cyclesRun) + " more open/close cycles, above before it opened",
+                    signedMiB(privateAboveLoaded(result.closed)) + " and " +
+                        signedMiB(privateAboveLoaded(result.afterCycles)) + ": " + signedMiB(growth) +
+                        " over the cycles (RSS " + signedMiB(residentAboveLoaded(result.closed)) + " and " +
+                        signedMiB(residentAboveLoaded(result.afterCycles)) + ")",
+                    "grows at most " + fixed(benchCase.cycleGrowthGoalMiB, 1) + " MiB over the cycles",
+                    verdict(growth, benchCase.cycleGrowthGoalMiB));
+    }
+
+    if (benchCase.heldMemoryGoalMiB >= 0.0)
+    {
+        const auto held = privateAboveLoaded(result.afterTrim);
+        rows += row(benchCase.title +
+                        ": private memory after the cycles and the benchmark's own malloc_trim, above before "
+                        "the editor opened",
+                    signedMiB(held) + " (RSS " + signedMiB(residentAboveLoaded(result.afterTrim)) + ")",
+                    "at most " + fixed(benchCase.heldMemoryGoalMiB, 1) + " MiB",
+                    verdict(held, benchCase.heldMemoryGoalMiB));
     }
     return rows;
 }
@@ -208,7 +229,7 @@ std::string CaseReport::details() const
 
     const auto& m = result.measured;
     const auto& b = result.baseline;
-    out << result.pluginName << " from `" << result.bundle << "`";
+    out << result.pluginName << " from `" << shownPath(result.bundle) << "`";
     if (benchCase.openEditor)
         out << "; editor " << result.editorWidth << " x " << result.editorHeight;
     out << "; parameters as the host reads them:";
@@ -241,7 +262,7 @@ std::string CaseReport::details() const
     out << threadTable() << "\n";
     out << memoryLine();
     if (!result.screenshot.empty())
-        out << "\nScreenshot: `" << result.screenshot << "`.\n";
+        out << "\nScreenshot: `" << shownPath(result.screenshot) << "`.\n";
     return out.str();
 }
 

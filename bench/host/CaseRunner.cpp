@@ -29,6 +29,7 @@ constexpr double settleSeconds = 2.0;
 constexpr double showTimeoutSeconds = 10.0;
 constexpr double cycleOpenSeconds = 1.0; // long enough for the view to draw and the images to exist
 constexpr double cycleClosedSeconds = 0.5;
+constexpr double screenshotOpenSeconds = 5.0; // some seconds of columns in the picture
 
 juce::File bundleFile(const BenchOptions& options)
 {
@@ -194,12 +195,6 @@ CaseResult CaseRunner::run()
         EventLoop::runFor(options.warmUpSeconds);
         measureIntervals(result, hostThreads, audioThread);
         result.open = ProcessProbe::readMemory();
-        if (!options.screenshotFile.empty())
-        {
-            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(options.screenshotFile);
-            if (ScreenGrab::save(editor.getScreenBounds(), file))
-                result.screenshot = file.getFullPathName().toStdString();
-        }
 
         editor.close();
         EventLoop::runFor(settleSeconds);
@@ -219,6 +214,18 @@ CaseResult CaseRunner::run()
         // What the allocator keeps for later against what is still in use.
         malloc_trim(0);
         result.afterTrim = ProcessProbe::readMemory();
+
+        // Last, in an opening of its own: the grab's pictures (the X server's and the PNG's) are
+        // the benchmark's, and what the allocator kept of them would count above as the plug-in's.
+        if (!options.screenshotFile.empty() &&
+            editor.open(benchCase.width, benchCase.height, showTimeoutSeconds))
+        {
+            EventLoop::runFor(screenshotOpenSeconds);
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(options.screenshotFile);
+            if (ScreenGrab::save(editor.getScreenBounds(), file))
+                result.screenshot = file.getFullPathName().toStdString();
+            editor.close();
+        }
     }
     else
     {

@@ -3,7 +3,6 @@
 #include "engine/colour/ColourMaps.h"
 #include "engine/state/ParameterIds.h"
 #include "framework/ParameterHelpers.h"
-#include "framework/PluginProcessor.h"
 
 namespace ov::kelo
 {
@@ -74,7 +73,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         padded(StringArray{"Linear", "Log", "Mel", "Bark", "ERB"}, freqScaleChoiceCount), 1));
     layout.add(std::make_unique<AudioParameterBool>(ParamIDs::keyboard, "Show Piano", false));
     layout.add(std::make_unique<AudioParameterBool>(ParamIDs::autoFreeze, "Auto Freeze", false));
-    layout.add(pluginCore::PluginProcessor::createInternalParam(ParamIDs::internalVersionHint));
+    layout.add(pluginCore::createInternalParameter(ParamIDs::internalVersionHint));
     layout.add(std::make_unique<AudioParameterChoice>(ParamIDs::colourMap, "Colour Map",
                                                       padded(getColourMapNames(), colourMapChoiceCount), 0));
     return layout;

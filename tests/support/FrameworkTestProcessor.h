@@ -2,6 +2,7 @@
 
 #include "engine/state/DataFolders.h"
 #include "engine/state/KeloIdentity.h"
+#include "framework/ParameterHelpers.h"
 #include "framework/PluginProcessor.h"
 
 #include <atomic>
@@ -36,7 +37,7 @@ public:
             std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"freeze", 1}, "Freeze", false));
         layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"mode", 1}, "Mode",
                                                                 juce::StringArray{"A", "B", "C"}, 0));
-        layout.add(createInternalParam(3));
+        layout.add(ov::pluginCore::createInternalParameter(3));
         return layout;
     }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "support/BlockClock.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -41,12 +42,11 @@ private:
     {
         juce::AudioBuffer<float> buffer(2, blockSize);
         juce::MidiBuffer midi;
-        const auto period =
-            std::chrono::microseconds((long long)std::llround(1.0e6 * blockSize / sampleRate));
-        auto next = std::chrono::steady_clock::now();
+        BlockClock clock(sampleRate, blockSize);
         double sweepTime = 0.0;
         while (!stop.load())
         {
+            clock.waitForNextBlock();
             const auto kind = signal.load();
             for (int i = 0; i < blockSize; ++i)
             {
@@ -73,8 +73,6 @@ private:
                 buffer.setSample(1, i, v);
             }
             processor.processBlock(buffer, midi);
-            next += period;
-            std::this_thread::sleep_until(next);
         }
     }
 

@@ -38,8 +38,6 @@ struct FakeWorld
     std::vector<Display> displays{Display{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0}};
     juce::int64 nowMs = 1767000000000; // a fixed moment late in 2025
     int focusQueries = 0;
-    /** How often freed memory was handed back; shared, as the call may come after the world has gone. */
-    std::shared_ptr<int> memoryReturns = std::make_shared<int>(0);
 
     static Display display(juce::Rectangle<int> total, int userWidth, int userHeight, double scale = 1.0)
     {
@@ -67,7 +65,6 @@ struct FakeWorld
         s.displayForPoint = [this](juce::Point<int> p) { return displayAt(p); };
         s.displayForArea = [this](juce::Rectangle<int> area) { return displayAt(area.getCentre()); };
         s.currentTimeMillis = [this] { return nowMs; };
-        s.returnFreedMemory = [returns = memoryReturns] { ++*returns; };
         return s;
     }
 };

@@ -306,35 +306,34 @@ bool hasLitPixels(const juce::Image& image)
     return false;
 }
 
-TEST_F(PluginEditorBase, TheLastEditorToCloseEmptiesTheImageCacheAndHandsFreedMemoryBack)
+TEST_F(PluginEditorBase, TheLastEditorToCloseEmptiesTheImageCache)
 {
     auto first = openEditor();
     auto second = openEditor();
     const auto before = drawTextWith(*first);
     ASSERT_TRUE(hasLitPixels(before));
     const juce::int64 cachedImageKey = 0x6b656c6f;
-    juce::ImageCache::addImageToCache(juce::Image(juce::Image::ARGB, 16, 16, true), cachedImageKey);
+    const auto cacheAnImage = [&]
+    { juce::ImageCache::addImageToCache(juce::Image(juce::Image::ARGB, 16, 16, true), cachedImageKey); };
+    cacheAnImage();
 
     closeEditor(first);
     kelotest::pumpMessagesFor(50);
-    EXPECT_EQ(*world.memoryReturns, 0) << "another editor is still open";
-    EXPECT_TRUE(juce::ImageCache::getFromHashCode(cachedImageKey).isValid());
+    EXPECT_TRUE(juce::ImageCache::getFromHashCode(cachedImageKey).isValid())
+        << "another editor is still open";
 
     closeEditor(second);
     EXPECT_FALSE(juce::ImageCache::getFromHashCode(cachedImageKey).isValid());
-    EXPECT_EQ(*world.memoryReturns, 0) << "not before the host has taken the window down as well";
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([this] { return *world.memoryReturns > 0; }));
-    kelotest::pumpMessagesFor(50);
-    EXPECT_EQ(*world.memoryReturns, 1);
 
-    // The next editor makes its fonts again and draws the same text; it hands memory back only
-    // when it goes.
+    // The next editor makes its fonts again and draws the same text; it empties the cache only when
+    // it goes.
     auto third = openEditor();
     EXPECT_TRUE(samePixels(drawTextWith(*third), before));
+    cacheAnImage();
     kelotest::pumpMessagesFor(50);
-    EXPECT_EQ(*world.memoryReturns, 1);
+    EXPECT_TRUE(juce::ImageCache::getFromHashCode(cachedImageKey).isValid());
     closeEditor(third);
-    ASSERT_TRUE(kelotest::pumpMessagesUntil([this] { return *world.memoryReturns == 2; }));
+    EXPECT_FALSE(juce::ImageCache::getFromHashCode(cachedImageKey).isValid());
 }
 
 //==============================================================================

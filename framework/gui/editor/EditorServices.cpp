@@ -1,6 +1,5 @@
 #include "framework/gui/editor/EditorServices.h"
 
-#include "platform/FreedMemory.h"
 #include "platform/HostFocusProbe.h"
 
 namespace ov::pluginCore
@@ -25,7 +24,6 @@ EditorServices EditorServices::system()
     services.displayForArea = [](juce::Rectangle<int> area)
     { return toDisplay(juce::Desktop::getInstance().getDisplays().getDisplayForRect(area, false)); };
     services.currentTimeMillis = [] { return juce::Time::currentTimeMillis(); };
-    services.returnFreedMemory = [] { platform::FreedMemory::returnToSystem(); };
     return services;
 }
 

@@ -9,8 +9,8 @@ namespace ov::pluginCore
 {
 
 /** What an editor asks of the world outside the plug-in: whether the host is in front, which display
-    a point or an area stands on, the time, and giving freed memory back. system() gives the real
-    answers; tests give their own. */
+    a point or an area stands on, and the time. system() gives the real answers; tests give their
+    own. */
 struct EditorServices
 {
     /** One display in logical (desktop) coordinates. */
@@ -34,8 +34,6 @@ struct EditorServices
     std::function<std::optional<Display>(juce::Rectangle<int> screenArea)> displayForArea;
     /** Milliseconds since 1970. */
     std::function<juce::int64()> currentTimeMillis;
-    /** Gives the memory the process freed back to the system; called after the last editor closed. */
-    std::function<void()> returnFreedMemory;
 
     /** The platform's focus probe, JUCE's display list and the system clock. */
     static EditorServices system();

@@ -40,8 +40,7 @@ PluginEditor::DefaultPluginLookAndFeel::~DefaultPluginLookAndFeel()
 //==============================================================================
 PluginEditor::PluginEditor(PluginProcessor& processorIn, EditorServices servicesToUse)
     : juce::AudioProcessorEditor(processorIn), services(std::move(servicesToUse)),
-      lastEditorRelease(getSharedInstance<LastEditorRelease>(
-          [this] { return new LastEditorRelease(services.returnFreedMemory); })),
+      lastEditorRelease(getSharedInstance<LastEditorRelease>()),
       lookAndFeelHolder(getSharedInstance<DefaultPluginLookAndFeel>()),
       globalSettings(processorIn.getProductIdentity()), pluginProcessor(processorIn)
 {
