@@ -12,6 +12,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+// After the headers above: X11's macros clash with theirs.
+#include "support/RecordingErrorHandler.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -121,6 +124,14 @@ struct EditorOnScreen : HostedKeloTest
             instance->processBlock(buffer, midi);
             kelotest::pumpMessagesFor(10);
         }
+    }
+
+    /** How much CPU time that thread of the plug-in took while a second of tones went through. */
+    auto cpuOverASecond(const char* thread)
+    {
+        const auto before = kelotest::ThreadActivity::getCpuNanoseconds(thread);
+        playTones(1000);
+        return kelotest::ThreadActivity::getCpuNanoseconds(thread) - before;
     }
 
     /** The screen under the editor: its own X window, which the host's snapshot can't see. */
@@ -266,39 +277,25 @@ struct EditorOnScreen : HostedKeloTest
     double phaseLow = 0.0, phaseMiddle = 0.0, phaseHigh = 0.0;
 };
 
-std::vector<Display*> strictHostErrors;
-
-/** Like a host whose toolkit ends the process on any X error; here the error is only recorded. */
-int strictHostHandler(Display* display, XErrorEvent*)
-{
-    strictHostErrors.push_back(display);
-    return 0;
-}
-
-XErrorHandler currentErrorHandler()
-{
-    const auto handler = XSetErrorHandler(strictHostHandler);
-    XSetErrorHandler(handler);
-    return handler;
-}
+using StrictHostHandler = kelotest::RecordingErrorHandler;
+std::vector<Display*>& strictHostErrors = StrictHostHandler::errors();
 
 /** The host's X error handler is in place before the plug-in loads, as a host's toolkit puts it. */
 struct EditorOnScreenInAStrictHost : EditorOnScreen
 {
     void SetUp() override
     {
-        strictHostErrors.clear();
-        previousHandler = XSetErrorHandler(strictHostHandler);
+        host = std::make_unique<StrictHostHandler>();
         EditorOnScreen::SetUp();
     }
 
     void TearDown() override
     {
         EditorOnScreen::TearDown();
-        XSetErrorHandler(previousHandler);
+        host.reset();
     }
 
-    XErrorHandler previousHandler = nullptr;
+    std::unique_ptr<StrictHostHandler> host;
 };
 } // namespace
 
@@ -403,12 +400,6 @@ TEST_F(EditorOnScreen, AHostThatHidesTheEditorsWindowStopsTheAnalysisAndShowingI
     playTones(1500);
 
     using kelotest::ThreadActivity;
-    const auto cpuOverASecond = [this](const char* thread)
-    {
-        const auto before = ThreadActivity::getCpuNanoseconds(thread);
-        playTones(1000);
-        return ThreadActivity::getCpuNanoseconds(thread) - before;
-    };
     ASSERT_GT(cpuOverASecond("ana"), 0) << "the analysis runs while the editor shows";
     ASSERT_GT(cpuOverASecond("ima"), 0) << "the image thread runs while the editor shows";
 
@@ -444,12 +435,6 @@ TEST_F(EditorOnScreen, AMinimisedHostWindowThatStaysMappedStopsTheAnalysisAndRes
     playTones(1500);
 
     using kelotest::ThreadActivity;
-    const auto cpuOverASecond = [this](const char* thread)
-    {
-        const auto before = ThreadActivity::getCpuNanoseconds(thread);
-        playTones(1000);
-        return ThreadActivity::getCpuNanoseconds(thread) - before;
-    };
     ASSERT_GT(cpuOverASecond("ana"), 0) << "the analysis runs while the editor shows";
     ASSERT_GT(cpuOverASecond("ima"), 0) << "the image thread runs while the editor shows";
 
@@ -504,7 +489,8 @@ TEST_F(EditorOnScreenInAStrictHost, TheHostsHandlerStillSeesTheHostsOwnErrorsAnd
     XCloseDisplay(hostDisplay);
 
     EXPECT_EQ(strictHostErrors.size(), 1u) << "only the host's own error reached it";
-    EXPECT_EQ(currentErrorHandler(), strictHostHandler) << "the plug-in leaves no handler of its own behind";
+    EXPECT_EQ(StrictHostHandler::current(), &StrictHostHandler::handle)
+        << "the plug-in leaves no handler of its own behind";
 }
 
 // Opened with the ruler and the piano showing, the picture is laid out before a Linux host's message

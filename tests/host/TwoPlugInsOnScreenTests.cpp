@@ -10,6 +10,9 @@
 
 #include <X11/Xlib.h>
 
+// After the headers above: X11's macros clash with theirs.
+#include "support/RecordingErrorHandler.h"
+
 #include <memory>
 #include <vector>
 
@@ -17,20 +20,8 @@ namespace ov::kelo::hosttest
 {
 namespace
 {
-std::vector<Display*> hostErrors;
-
-int hostHandler(Display* display, XErrorEvent*)
-{
-    hostErrors.push_back(display);
-    return 0;
-}
-
-XErrorHandler currentHandler()
-{
-    const auto handler = XSetErrorHandler(hostHandler);
-    XSetErrorHandler(handler);
-    return handler;
-}
+using HostErrorHandler = kelotest::RecordingErrorHandler;
+std::vector<Display*>& hostErrors = HostErrorHandler::errors();
 
 /** The bundle copied under another name, which makes it another module to the host. */
 juce::File copyBundle(const juce::File& folder)
@@ -68,8 +59,7 @@ protected:
 
         hostDisplay = XOpenDisplay(nullptr);
         ASSERT_NE(hostDisplay, nullptr);
-        before = XSetErrorHandler(hostHandler);
-        hostErrors.clear();
+        host = std::make_unique<HostErrorHandler>();
     }
 
     void TearDown() override
@@ -78,11 +68,9 @@ protected:
             while (!list->empty())
                 end(*list);
         copyTypes.clear();
+        host.reset();
         if (hostDisplay != nullptr)
-        {
-            XSetErrorHandler(before);
             XCloseDisplay(hostDisplay);
-        }
         folder.deleteRecursively();
     }
 
@@ -138,7 +126,7 @@ protected:
     juce::OwnedArray<juce::PluginDescription> copyTypes;
     std::vector<Plugin> first, second;
     Display* hostDisplay = nullptr;
-    XErrorHandler before = nullptr;
+    std::unique_ptr<HostErrorHandler> host;
 };
 } // namespace
 
@@ -161,7 +149,7 @@ TEST_F(TwoPlugInsOnScreen, TheHostsOwnErrorReachesItOnceWhateverOrderTheyComeAnd
     end(second);
     end(first);
     checkHostError("both gone");
-    EXPECT_EQ(currentHandler(), hostHandler) << "the host's handler is back";
+    EXPECT_EQ(HostErrorHandler::current(), &HostErrorHandler::handle) << "the host's handler is back";
 }
 
 } // namespace ov::kelo::hosttest

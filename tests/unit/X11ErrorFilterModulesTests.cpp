@@ -6,7 +6,11 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
+// After the headers above: X11's macros clash with theirs.
+#include "support/RecordingErrorHandler.h"
+
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,30 +18,12 @@
 
 namespace
 {
-std::vector<Display*> hostErrors;
+using HostErrorHandler = kelotest::RecordingErrorHandler;
+std::vector<Display*>& hostErrors = HostErrorHandler::errors();
 
-int hostHandler(Display* display, XErrorEvent*)
-{
-    hostErrors.push_back(display);
-    return 0;
-}
-
-XErrorHandler currentHandler()
-{
-    const auto handler = XSetErrorHandler(hostHandler);
-    XSetErrorHandler(handler);
-    return handler;
-}
-
-/** A request about a window that no longer exists: one BadWindow on that connection. */
 void raiseError(Display* display)
 {
-    const auto window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-    XDestroyWindow(display, window);
-    XSync(display, False);
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, window, &attributes);
-    XSync(display, False);
+    HostErrorHandler::raiseErrorOn(display);
 }
 
 /** One plug-in module, loaded as a host loads one. */
@@ -191,8 +177,7 @@ protected:
             GTEST_SKIP() << "no display";
         hostDisplay = XOpenDisplay(nullptr);
         ASSERT_NE(hostDisplay, nullptr);
-        before = XSetErrorHandler(hostHandler);
-        hostErrors.clear();
+        host = std::make_unique<HostErrorHandler>();
         a.load();
         b.load();
     }
@@ -201,11 +186,9 @@ protected:
     {
         a.unload();
         b.unload();
+        host.reset();
         if (hostDisplay != nullptr)
-        {
-            XSetErrorHandler(before);
             XCloseDisplay(hostDisplay);
-        }
     }
 
     Module& module(char name) { return name == 'A' ? a : b; }
@@ -241,7 +224,7 @@ protected:
     Module a{KELO_FILTER_MODULE_A};
     Module b{KELO_FILTER_MODULE_B};
     Display* hostDisplay = nullptr;
-    XErrorHandler before = nullptr;
+    std::unique_ptr<HostErrorHandler> host;
 };
 } // namespace
 
@@ -272,7 +255,7 @@ TEST_P(X11ErrorFilterModules, EveryErrorGoesWhereItBelongsOnce)
     }
 
     // Every instance has gone: the host's handler is back, or reached once through what is left.
-    if (currentHandler() != hostHandler)
+    if (HostErrorHandler::current() != &HostErrorHandler::handle)
     {
         hostErrors.clear();
         raiseError(hostDisplay);

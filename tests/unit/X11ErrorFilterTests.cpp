@@ -13,6 +13,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
 
+// After the headers above: X11's macros clash with theirs.
+#include "support/RecordingErrorHandler.h"
+
 #include <vector>
 
 using ov::platform::X11Connection;
@@ -20,37 +23,9 @@ using ov::platform::X11ErrorFilter;
 
 namespace
 {
-// What a host like GTK does: any X error that reaches its handler ends the program. Here it is only
-// recorded, so that the test can tell which connection it came from.
-std::vector<Display*> hostErrors;
-
-int hostHandler(Display* display, XErrorEvent*)
-{
-    hostErrors.push_back(display);
-    return 0;
-}
-
-/** Installs the "host's" handler first, as a host has before any plug-in loads, and puts back
-    whatever was there when the test ends. */
-struct HostErrorHandler
-{
-    HostErrorHandler()
-    {
-        hostErrors.clear();
-        before = XSetErrorHandler(hostHandler);
-    }
-    ~HostErrorHandler() { XSetErrorHandler(before); }
-
-    /** The handler in place now (found by swapping it out and back in). */
-    static XErrorHandler current()
-    {
-        const auto handler = XSetErrorHandler(hostHandler);
-        XSetErrorHandler(handler);
-        return handler;
-    }
-
-    XErrorHandler before = nullptr;
-};
+using HostErrorHandler = kelotest::RecordingErrorHandler;
+std::vector<Display*>& hostErrors = HostErrorHandler::errors();
+constexpr auto hostHandler = &HostErrorHandler::handle;
 
 /** A window made and destroyed on that connection: any request about it gives BadWindow. */
 Window vanishedWindow(Display* display)
