@@ -1,6 +1,7 @@
 #include "framework/PluginProcessor.h"
 
 #include "framework/ApproximatelyEqual.h"
+#include "framework/ParameterHelpers.h"
 #include "framework/SettingsIds.h"
 #include "framework/ValueTreeMerge.h"
 #include "framework/gui/editor/PluginEditor.h"
@@ -194,6 +195,11 @@ void PluginProcessor::parameterChanged(const juce::String&, float)
 }
 
 //==============================================================================
+std::unique_ptr<juce::AudioParameterFloat> PluginProcessor::createInternalParam(int versionHint)
+{
+    return createInternalParameter(versionHint);
+}
+
 std::unique_ptr<juce::ParameterAttachment>
 PluginProcessor::createParameterAttachment(const juce::String& parameterID,
                                            std::function<void(float)> onValueChanged)

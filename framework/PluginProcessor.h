@@ -83,6 +83,8 @@ public:
     juce::String getBuildDate() const;
     const ProductIdentity& getProductIdentity() const { return identity; }
 
+    /** The hidden "internal" parameter every product's layout ends with (createInternalParameter). */
+    static std::unique_ptr<juce::AudioParameterFloat> createInternalParam(int versionHint);
     std::unique_ptr<juce::ParameterAttachment>
     createParameterAttachment(const juce::String& parameterID, std::function<void(float)> onValueChanged);
     template <typename T> T* getParameterAs(const juce::String& parameterID)

@@ -57,7 +57,7 @@ MainComponent::MainComponent(pluginCore::PluginEditor& editor, AudioPluginAudioP
     addChildComponent(exportButton);
 
     // Polled only where the export button can show: in the full view.
-    frozenState = std::make_unique<FrozenStatePoll>(
+    frozenStateTimer = std::make_unique<FrozenStatePoll>(
         *this, processor, [this](const FrozenStatePoll::State& state) { return showFrozenState(state); });
 
     viewToggleButton.getProperties().set("noShadows", true);
@@ -99,7 +99,7 @@ MainComponent::~MainComponent()
     removeMouseListener(this);
     cleanViewValue.removeListener(this);
     setLookAndFeel(nullptr);
-    frozenState.reset();
+    frozenStateTimer.reset();
     keyboardAttachment.reset();
     rulerAttachment.reset();
     freezeControl.reset();
@@ -162,7 +162,7 @@ void MainComponent::valueChanged(juce::Value& value)
     sideBar.setVisible(!full);
     settingsPanel.setVisible(!full && settingsShown);
 
-    frozenState->update();
+    frozenStateTimer->update();
     if (full)
         spectrogramContainer.toFront(false);
     else

@@ -48,7 +48,7 @@ public:
     AboutComponent& getAboutPanel() noexcept { return aboutPanel; }
     /** Whether the automatic freeze is polled: only in the full view, and there only while
         "autoFreeze" is on or its flag is still set. */
-    bool isPollingFrozenState() const { return frozenState->isPolling(); }
+    bool isPollingFrozenState() const { return frozenStateTimer->isPolling(); }
 
 private:
     using IconButton = pluginCore::ComponentIgnoringRightButton<juce::DrawableButton>;
@@ -68,7 +68,7 @@ private:
     juce::RangedAudioParameter* keyboardParameter = nullptr;
     std::unique_ptr<juce::ParameterAttachment> rulerAttachment;
     std::unique_ptr<juce::ParameterAttachment> keyboardAttachment;
-    std::unique_ptr<FrozenStatePoll> frozenState;
+    std::unique_ptr<FrozenStatePoll> frozenStateTimer;
     SideBarComponent sideBar;
     SettingsComponent settingsPanel;
     bool settingsShown = false;

@@ -52,7 +52,7 @@ SideBarComponent::SideBarComponent(AudioPluginAudioProcessor& processorIn) : pro
     addChildComponent(exportButton);
 
     // Made once the buttons it shows exist: it hands over the state at once.
-    frozenState = std::make_unique<FrozenStatePoll>(
+    frozenStateTimer = std::make_unique<FrozenStatePoll>(
         *this, processor, [this](const FrozenStatePoll::State& state) { return showFrozenState(state); });
 
     aboutButton.onClick = [this]
@@ -71,7 +71,7 @@ SideBarComponent::SideBarComponent(AudioPluginAudioProcessor& processorIn) : pro
 
 SideBarComponent::~SideBarComponent()
 {
-    frozenState.reset();
+    frozenStateTimer.reset();
     freezeControl.reset();
 }
 

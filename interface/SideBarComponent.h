@@ -40,7 +40,7 @@ public:
     juce::DrawableButton& getAboutButton() noexcept { return aboutButton; }
     /** Whether the bar polls the automatic freeze: only while "autoFreeze" is on or its flag is still
         set, since nothing else changes the flag. */
-    bool isPollingFrozenState() const { return frozenState->isPolling(); }
+    bool isPollingFrozenState() const { return frozenStateTimer->isPolling(); }
 
 private:
     void settingsButtonClicked();
@@ -51,7 +51,7 @@ private:
     IconButton exportButton{juce::String(), juce::DrawableButton::ImageFitted};
     std::unique_ptr<pluginCore::PluginToggleControl> freezeControl;
     IconButton aboutButton{juce::String(), juce::DrawableButton::ImageFitted};
-    std::unique_ptr<FrozenStatePoll> frozenState;
+    std::unique_ptr<FrozenStatePoll> frozenStateTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SideBarComponent)
 };

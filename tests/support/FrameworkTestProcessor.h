@@ -2,7 +2,6 @@
 
 #include "engine/state/DataFolders.h"
 #include "engine/state/KeloIdentity.h"
-#include "framework/ParameterHelpers.h"
 #include "framework/PluginProcessor.h"
 
 #include <atomic>
@@ -37,7 +36,7 @@ public:
             std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"freeze", 1}, "Freeze", false));
         layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"mode", 1}, "Mode",
                                                                 juce::StringArray{"A", "B", "C"}, 0));
-        layout.add(ov::pluginCore::createInternalParameter(3));
+        layout.add(createInternalParam(3));
         return layout;
     }
 

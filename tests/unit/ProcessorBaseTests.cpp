@@ -86,7 +86,7 @@ TEST(ParameterHelpers, DecimalTextFunctions)
 
 TEST(ParameterHelpers, InternalParameterIsHiddenFromAutomationOutsideReaper)
 {
-    const auto internalParameter = ov::pluginCore::createInternalParameter(3);
+    const auto internalParameter = ov::pluginCore::PluginProcessor::createInternalParam(3);
     const juce::AudioProcessorParameter& base = *internalParameter;
     const auto* internal = internalParameter.get();
     EXPECT_EQ(internal->getParameterID(), "internal");
