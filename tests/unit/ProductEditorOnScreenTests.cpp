@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ForeignHostWindow.h"
 #include "SpectrogramTestSupport.h"
 #include "X11AtomGuard.h"
 #include "engine/scale/FrequencyScale.h"
@@ -189,14 +190,10 @@ TEST_F(ProductEditorOnScreen, TheFullViewFrozenShowsItsButtonsOverTheTones)
 TEST_F(ProductEditorOnScreen, AHostThatHidesTheWindowAroundTheEditorStopsItsPollingAndDrawing)
 {
     // The host's own window, as a host in another toolkit makes it: JUCE is not told when it hides.
-    auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
-    const auto hostWindow =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, (unsigned)editor->getWidth(),
-                            (unsigned)editor->getHeight(), 0, 0, 0);
-    XMapWindow(display, hostWindow);
-    XSync(display, False);
-    editor->removeFromDesktop();
-    editor->addToDesktop(0, reinterpret_cast<void*>(static_cast<juce::pointer_sized_uint>(hostWindow)));
+    kelotest::ForeignHostWindow host(*editor);
+    auto* display = static_cast<Display*>(host.getDisplay());
+    const auto hostWindow = host.getWindow();
+    host.embed(*editor);
     auto& content = editor->getMainComponent();
     ASSERT_TRUE(kelotest::pumpMessagesUntil([&] { return content.isShowing(); }, 2000));
     ASSERT_TRUE(
@@ -219,8 +216,4 @@ TEST_F(ProductEditorOnScreen, AHostThatHidesTheWindowAroundTheEditorStopsItsPoll
     EXPECT_TRUE(
         kelotest::pumpMessagesUntil([this] { return !processor->getAnalysisSuspended().load(); }, 1000));
     EXPECT_GT(world.focusQueries, queriesHidden) << "polling again once shown";
-
-    editor->removeFromDesktop();
-    XDestroyWindow(display, hostWindow);
-    XSync(display, False);
 }

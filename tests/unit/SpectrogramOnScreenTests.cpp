@@ -1,5 +1,6 @@
 #include "AudioFeeder.h"
 #include "EditorTestSupport.h"
+#include "ForeignHostWindow.h"
 #include "SpectrogramTestSupport.h"
 #include "TestPictures.h"
 #include "ThreadActivity.h"
@@ -238,16 +239,12 @@ TEST_F(SpectrogramOnScreenTest, AMinimisedHostWindowThatStaysMappedStopsBothThre
 {
     // The host's own window, made on another connection as a host makes it, managed by the window
     // manager from the start.
-    auto* display = static_cast<Display*>(kelotest::X11AtomGuard::getDisplay());
-    const auto hostWindow =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, (unsigned)editor->getWidth(),
-                            (unsigned)editor->getHeight(), 0, 0, 0);
-    XMapWindow(display, hostWindow);
-    XSync(display, False);
+    kelotest::ForeignHostWindow host(*editor);
+    auto* display = static_cast<Display*>(host.getDisplay());
+    const auto hostWindow = host.getWindow();
     using Marks = kelotest::WindowManagerMarks;
     Marks::setIconic(display, hostWindow, false);
-    editor->removeFromDesktop();
-    editor->addToDesktop(0, reinterpret_cast<void*>(static_cast<juce::pointer_sized_uint>(hostWindow)));
+    host.embed(*editor);
     ASSERT_TRUE(kelotest::pumpMessagesUntil([this] { return container->isShowing(); }, 2000));
 
     using kelotest::ThreadActivity;
@@ -280,8 +277,4 @@ TEST_F(SpectrogramOnScreenTest, AMinimisedHostWindowThatStaysMappedStopsBothThre
     Marks::setHidden(display, hostWindow, false);
     EXPECT_TRUE(kelotest::pumpMessagesUntil(running, 1000)) << "running again within a second";
     EXPECT_GT(anaCpuOver(500), 0) << "the analysis runs again once restored";
-
-    editor->removeFromDesktop();
-    XDestroyWindow(display, hostWindow);
-    XSync(display, False);
 }

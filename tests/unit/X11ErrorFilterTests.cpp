@@ -65,6 +65,14 @@ struct X11ErrorFilterOnScreen : ::testing::Test
             GTEST_SKIP() << "no display";
     }
 
+    /** An instance whose editor is the framework's, in this test's world. */
+    void giveEditor(kelotest::FrameworkTestProcessor& instance)
+    {
+        instance.releaseNotesUrl = "http://127.0.0.1:1/"; // nothing listens: no check leaves the machine
+        instance.makeEditor = [this](kelotest::FrameworkTestProcessor& p)
+        { return new kelotest::PluginTestEditor(p, world.services(), {}); };
+    }
+
     kelotest::ScopedDataRoot root;
     kelotest::FakeWorld world;
 };
@@ -75,9 +83,7 @@ TEST_F(X11ErrorFilterOnScreen, AnErrorOnJucesConnectionNeverReachesTheHostWhileA
     HostErrorHandler host;
     {
         kelotest::FrameworkTestProcessor instance;
-        instance.releaseNotesUrl = "http://127.0.0.1:1/"; // nothing listens: no check leaves the machine
-        instance.makeEditor = [this](kelotest::FrameworkTestProcessor& p)
-        { return new kelotest::PluginTestEditor(p, world.services(), {}); };
+        giveEditor(instance);
         std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditor());
         ASSERT_NE(editor, nullptr);
 
@@ -154,9 +160,7 @@ TEST_F(X11ErrorFilterOnScreen, AHandlerInstalledLaterThatPassesNothingOnIsOverta
     static std::vector<Display*> lateErrors;
     lateErrors.clear();
     kelotest::FrameworkTestProcessor instance;
-    instance.releaseNotesUrl = "http://127.0.0.1:1/";
-    instance.makeEditor = [this](kelotest::FrameworkTestProcessor& p)
-    { return new kelotest::PluginTestEditor(p, world.services(), {}); };
+    giveEditor(instance);
 
     // A toolkit that starts after the plug-in loaded puts its own handler in and passes nothing on.
     XSetErrorHandler(
